@@ -64,4 +64,8 @@ class TOrlimoConfig : public TIniConfig {
   int ImportXHTMLCharsNumber = 40;
 };
 
+// Where ORLIMO.CFG is read and written: the program folder when it is writable, otherwise
+// the user's configuration folder.
+std::filesystem::path SettingsFile();
+
 }  // namespace orlimo

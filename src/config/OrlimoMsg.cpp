@@ -6,3 +6,7 @@ const std::string& TOrlimoMsg::Text(std::string_view) const { static std::string
 const TOrlimoMsg& Messages() { static TOrlimoMsg m; return m; }
 void InstallMessages(const TOrlimoMsg*) {}
 }  // namespace orlimo
+#include "platform/ProgramPaths.h"
+namespace orlimo {
+std::filesystem::path MessagesFile(const std::string& language) { return ProgramFile("LANG\\" + language + "\\MESSAGES.DAT"); }
+}

@@ -69,6 +69,9 @@ class TOrlimoMsg : public TIniConfig {
   std::array<std::string, MessageKeyCount> Texts;
 };
 
+// LANG/<language>/MESSAGES.DAT in the program folder.
+std::filesystem::path MessagesFile(const std::string& language);
+
 // The message table of the running program. The main window owns it and installs it at
 // start-up; until then (and in tools and tests that install none) every text is empty.
 const TOrlimoMsg& Messages();

@@ -3,6 +3,7 @@
 // one INI section, read at construction and written on request, in declaration order.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,8 @@ class TIniConfig {
   void DeclareObject(const std::string& name, TIniConfig& object);
 
  private:
-  void LoadFrom(const TIniFile& ini);
-  void SaveTo(TIniFile& ini) const;
+  void LoadSection(const TIniFile& ini, const std::string& section);
+  void SaveSection(TIniFile& ini, const std::string& section) const;
 
   std::filesystem::path File;
   std::string SectionName;

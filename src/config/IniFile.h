@@ -26,7 +26,7 @@ class TIniFile {
   std::vector<std::string> Keys(std::string_view section) const;
 
   std::string ToString() const;
-  // Writes the whole file (through a temporary file in the same folder); false on failure.
+  // Writes the whole file through a temporary file in the same folder; false on failure.
   bool Save(const std::filesystem::path& file) const;
 
  private:
@@ -44,6 +44,7 @@ class TIniFile {
 
   std::vector<Section> Sections;  // the first one, with an empty name, holds lines before any header
   bool IsLoaded = false;
+  bool CrLf = false;  // line ends are kept as the file had them
 };
 
 }  // namespace orlimo

@@ -25,19 +25,21 @@ TOrlimoMainForm::TOrlimoMainForm(QWidget* parent) : QMainWindow(parent) {
 TOrlimoMainForm::~TOrlimoMainForm() {
   // The message table dies with this window; nobody may read it afterwards.
   if (&Messages() == Texts.get()) InstallMessages(nullptr);
+  if (&orlimo::Settings() == Cfg.get()) InstallSettings(nullptr);
 }
 
 void TOrlimoMainForm::LoadSettings() {
-  Settings = std::make_unique<TOrlimoConfig>(SettingsFile());
-  Texts = std::make_unique<TOrlimoMsg>(MessagesFile(Settings->Language));
+  Cfg = std::make_unique<TOrlimoConfig>(SettingsFile());
+  InstallSettings(Cfg.get());
+  Texts = std::make_unique<TOrlimoMsg>(MessagesFile(Cfg->Language));
   InstallMessages(Texts.get());
-  Settings->NormalizeSeparationSpaceNumber();
-  LoadElementDictionary(Settings->Language, Settings->OrlimoCode);
+  Cfg->NormalizeSeparationSpaceNumber();
+  LoadElementDictionary(Cfg->Language, Cfg->OrlimoCode);
 }
 
 void TOrlimoMainForm::closeEvent(QCloseEvent* event) {
-  if (!Settings->SaveToIni())
-    WriteLog("TOrlimoMainForm", "The settings could not be written to " + Settings->FileName().string());
+  if (!Cfg->SaveToIni())
+    WriteLog("TOrlimoMainForm", "The settings could not be written to " + Cfg->FileName().string());
   event->accept();
 }
 

@@ -17,7 +17,7 @@ class TOrlimoMainForm : public QMainWindow {
   explicit TOrlimoMainForm(QWidget* parent = nullptr);
   ~TOrlimoMainForm() override;
 
-  TOrlimoConfig& Config() { return *Settings; }
+  TOrlimoConfig& Config() { return *Cfg; }
   const TOrlimoMsg& Msg() const { return *Texts; }
   QMdiArea* MdiArea() const { return Area; }
 
@@ -27,7 +27,7 @@ class TOrlimoMainForm : public QMainWindow {
  private:
   void LoadSettings();
 
-  std::unique_ptr<TOrlimoConfig> Settings;
+  std::unique_ptr<TOrlimoConfig> Cfg;
   std::unique_ptr<TOrlimoMsg> Texts;
   QMdiArea* Area = nullptr;
 };

@@ -48,6 +48,17 @@ TOrlimoConfig::TOrlimoConfig(const std::filesystem::path& fileName) : TIniConfig
   if (!fileName.empty() && std::filesystem::exists(fileName)) LoadFromIni();
 }
 
+namespace {
+const TOrlimoConfig* Installed = nullptr;
+}
+
+const TOrlimoConfig& Settings() {
+  static const TOrlimoConfig defaults;
+  return Installed ? *Installed : defaults;
+}
+
+void InstallSettings(const TOrlimoConfig* settings) { Installed = settings; }
+
 std::filesystem::path SettingsFile() {
   return WritableProgramFile(TOrlimoConfig::DefaultFileName, TUserFolder::Config);
 }

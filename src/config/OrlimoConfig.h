@@ -64,6 +64,11 @@ class TOrlimoConfig : public TIniConfig {
   int ImportXHTMLCharsNumber = 40;
 };
 
+// The settings of the running program. The main window owns them and installs them at
+// start-up; until then (and in tools and tests that install none) every setting has its default.
+const TOrlimoConfig& Settings();
+void InstallSettings(const TOrlimoConfig* settings);
+
 // Where ORLIMO.CFG is read and written: the program folder when it is writable, otherwise
 // the user's configuration folder.
 std::filesystem::path SettingsFile();

@@ -37,7 +37,8 @@ enum : int {
 std::string ErrorText(int code);
 
 // How a shown error reaches the user. The program installs a warning box captioned with
-// the message e_title; tools and tests install their own. The default writes to stderr.
+// the message e_title; tools and tests install their own. The default writes
+// "caption: text" to stderr; an empty sink restores it.
 struct TErrorDisplay {
   std::string Text;
   std::string Caption;
@@ -56,7 +57,15 @@ bool ReportException(std::string_view sender, int flags, std::string text,
 
 // Appends a text to the shared memory "OrlimoMappedErr" when a controlling program provides
 // it. False when there is no such block; throws EOutOfMapped when the block is full.
+//
+// The block: its capacity in decimal digits, the byte 0x01, then the collected texts as one
+// zero-terminated string, joined by CR LF. A text is refused when the capacity is smaller
+// than 8 x its length + the offset it would be written at, when it would pass the real end
+// of the block, or when the block is malformed (no digits, no 0x01, no terminator). A
+// refused text leaves the block as it was.
 bool SendToErrorMapping(std::string_view text);
+// The same on a block of another name (tests, and tools acting as the controlling program).
+bool SendToErrorMapping(const std::string& blockName, std::string_view text);
 
 class EOutOfMapped : public std::runtime_error {
  public:

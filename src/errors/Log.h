@@ -2,6 +2,7 @@
 // The log file (Orlimo.Log): one line per entry, each run starting with a header line,
 // moved to a "$" backup when it grows past its size limit.
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,9 @@ class TOrlimoLog {
   explicit TOrlimoLog(std::filesystem::path fileName = {}, int maxSizeKB = 500);
 
   // Appends one line: time, tab, ["Exception at " address tab], "[" sender "]", message.
-  // Throws std::system_error when the file cannot be opened for appending.
+  // The first line of a run (and the first after the file was deleted) is preceded by the
+  // run's header line. Lines end with CR LF on Windows and LF elsewhere. Safe to call from
+  // several threads. Throws std::system_error when the file cannot be opened for appending.
   void WriteLog(std::string_view sender, std::string_view message, bool isException = false,
                 const void* address = nullptr);
 
@@ -29,11 +32,14 @@ class TOrlimoLog {
   std::filesystem::path File;
   int MaxKB;
   bool IsFirstWrite = true;
+  std::mutex Guard;
 };
 
 // The program-wide log. Created on first use with the default file and size.
 TOrlimoLog& AppLog();
 // Replaces the program-wide log (the tool's --program-dir and tests point it elsewhere).
+// An empty file name leaves the new log to be created on first use, so that it follows a
+// program folder set afterwards. Not to be called while another thread writes.
 void ResetAppLog(std::filesystem::path fileName = {}, int maxSizeKB = 500);
 
 // Shorthand for AppLog().WriteLog(sender, message) that never throws: for notes from

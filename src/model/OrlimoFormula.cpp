@@ -11,16 +11,28 @@ TOrlimoElement* TOrlimoFormula::GetElement(int index) const {
   return (index >= 0 && index < Count()) ? Items[static_cast<size_t>(index)] : nullptr;
 }
 
+void TOrlimoFormula::Release(TOrlimoElement* element) {
+  if (element->ShareCount <= 0)
+    delete element;
+  else
+    --element->ShareCount;
+}
+
+void TOrlimoFormula::AddLength(const TOrlimoElement* element, int sign) const {
+  if (Length >= 0) Length += sign * static_cast<int>(element->Marker.size());
+}
+
 void TOrlimoFormula::Insert(int index, TOrlimoElement* element) {
   if (index < 0 || index >= Count())
     Items.push_back(element);
   else
     Items.insert(Items.begin() + index, element);
+  AddLength(element, 1);
 }
 
 void TOrlimoFormula::AppendShared(TOrlimoElement* element) {
   ++element->ShareCount;
-  Items.push_back(element);
+  Append(element);
 }
 
 TOrlimoElement* TOrlimoFormula::Extract(int index) {
@@ -28,40 +40,57 @@ TOrlimoElement* TOrlimoFormula::Extract(int index) {
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
   TOrlimoElement* element = Items[static_cast<size_t>(index)];
   Items.erase(Items.begin() + index);
+  AddLength(element, -1);
   return element;
 }
 
-void TOrlimoFormula::DeleteElement(int index) {
-  TOrlimoElement* element = Extract(index);
-  if (element->ShareCount <= 0)
-    delete element;
-  else
-    --element->ShareCount;
-}
+void TOrlimoFormula::DeleteElement(int index) { Release(Extract(index)); }
 
 void TOrlimoFormula::DeleteRange(int first, int last) {
-  for (int i = last; i >= first; --i) DeleteElement(i);
+  if (first > last) return;
+  if (first < 0 || last >= Count())
+    throw std::out_of_range("List index out of bounds (" + std::to_string(first < 0 ? first : last) + ")");
+  // Taken out of the line first, so an OnDestroy handler never sees a freed element in it;
+  // then released from the last to the first.
+  std::vector<TOrlimoElement*> gone(Items.begin() + first, Items.begin() + last + 1);
+  Items.erase(Items.begin() + first, Items.begin() + last + 1);
+  for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+    AddLength(*it, -1);
+    Release(*it);
+  }
 }
 
 void TOrlimoFormula::Clear() {
-  for (int i = Count() - 1; i >= 0; --i) DeleteElement(i);
+  DeleteRange(0, Count() - 1);
+  Length = -1;  // counted again when next asked for
 }
 
 int TOrlimoFormula::TextLength() const {
-  int length = 0;
-  for (const TOrlimoElement* e : Items) length += static_cast<int>(e->Marker.size());
-  return length;
+  if (Length < 0) {
+    Length = 0;
+    for (const TOrlimoElement* e : Items) Length += static_cast<int>(e->Marker.size());
+  }
+  return Length;
 }
 
 int TOrlimoFormula::IndexAtPos(int column) const {
-  if (column < 0) return -1;
-  int pos = 0;
-  for (int i = 0; i < Count(); ++i) {
-    const int width = static_cast<int>(Items[static_cast<size_t>(i)]->Marker.size());
-    if (column < pos + width) return i;
-    pos += width;
+  const int length = TextLength();
+  if (column < 0 || column > length) return -1;
+  if (column == length) return Count();
+  if (column < length / 2) {
+    int pos = 0;
+    for (int i = 0; i < Count(); ++i) {
+      pos += static_cast<int>(Items[static_cast<size_t>(i)]->Marker.size());
+      if (column < pos) return i;
+    }
+  } else {
+    int pos = length;
+    for (int i = Count() - 1; i >= 0; --i) {
+      pos -= static_cast<int>(Items[static_cast<size_t>(i)]->Marker.size());
+      if (column >= pos && !Items[static_cast<size_t>(i)]->Marker.empty()) return i;
+    }
   }
-  return column == pos ? Count() : -1;
+  return -1;  // not reached while the length is right
 }
 
 TOrlimoElement* TOrlimoFormula::ElementAtPos(int column) const {
@@ -72,7 +101,12 @@ TOrlimoElement* TOrlimoFormula::ElementAtPos(int column) const {
 int TOrlimoFormula::PosOfIndex(int index) const {
   if (index < 0 || index >= Count()) return -1;
   int pos = 0;
-  for (int i = 0; i < index; ++i) pos += static_cast<int>(Items[static_cast<size_t>(i)]->Marker.size());
+  if (index < Count() / 2) {
+    for (int i = 0; i < index; ++i) pos += static_cast<int>(Items[static_cast<size_t>(i)]->Marker.size());
+  } else {
+    pos = TextLength();
+    for (int i = Count() - 1; i >= index; --i) pos -= static_cast<int>(Items[static_cast<size_t>(i)]->Marker.size());
+  }
   return pos;
 }
 
@@ -178,6 +212,22 @@ TOrlimoFormula* TOrlimoFormulaList::InsertLine(int index) {
 
 void TOrlimoFormulaList::DeleteLine(int index) {
   if (index >= 0 && index < Count()) Items.erase(Items.begin() + index);
+}
+
+}  // namespace orlimo
+
+namespace orlimo {
+
+std::string WritingText(const TOrlimoElement& element, int blankMode) {
+  if ((blankMode >= 1 && element.IsTextMarker()) || (blankMode >= 2 && element.Id == TextCharId))
+    return std::string(element.Marker.size(), ' ');
+  return element.Marker;
+}
+
+std::string TOrlimoFormula::GetText(int blankMode) const {
+  std::string text;
+  for (const TOrlimoElement* e : Items) text += WritingText(*e, blankMode);
+  return text;
 }
 
 }  // namespace orlimo

@@ -10,6 +10,9 @@ namespace orlimo::text {
 std::string_view Trim(std::string_view s);
 
 char ToLowerAscii(char c);
+// Lower case of a Windows-1252 letter (ASCII, the accented Latin-1 letters, and
+// Š Œ Ž Ÿ), as Windows folds them when it compares text without regard to case.
+char ToLowerAnsi(char c);
 std::string ToLowerAscii(std::string_view s);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 

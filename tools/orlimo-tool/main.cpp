@@ -1,2 +1,15 @@
-// (placeholder, being written)
-int main() { return 0; }
+// orlimo-tool: the core of Orlimo from the command line, for batch work and for tests.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "DictCommand.h"
+#include "ToolArgs.h"
+
+int main(int argc, char** argv) {
+  using namespace orlimo::tool;
+  // New commands are added here; their options live with them.
+  const TCommand commands[] = {DictCommand};
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return RunTool(arguments, commands, std::cout, std::cerr);
+}

@@ -1,0 +1,353 @@
+// Reading the document format (and the older flat format) into a list of lines.
+// Loading never throws and never trusts the file: whatever could be read stays, the rest is
+// dropped, and a file cut short gives exactly what stood before the cut.
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/ElementDictionary.h"
+#include "model/OrlimoFormula.h"
+#include "text/Cp1252.h"
+#include "text/Strings.h"
+
+namespace orlimo {
+namespace {
+
+// A foreign file may hold one endless run; lines never grow past this many elements.
+constexpr int kMaxLineElements = 500;
+
+bool NameIs(pugi::xml_node node, std::string_view name) { return text::EqualsNoCase(node.name(), name); }
+
+// The level of a title node h1..h4 (any case), 0 for any other node.
+int TitleNodeLevel(pugi::xml_node node) {
+  const char* name = node.name();
+  if ((name[0] == 'h' || name[0] == 'H') && name[1] >= '1' && name[1] <= '4' && name[2] == 0) return name[1] - '0';
+  return 0;
+}
+
+pugi::xml_attribute AttributeNoCase(pugi::xml_node node, std::string_view name) {
+  for (pugi::xml_attribute a : node.attributes())
+    if (text::EqualsNoCase(a.name(), name)) return a;
+  return {};
+}
+
+// Length of an incomplete UTF-8 sequence at the end of s (0 when the end is complete).
+size_t CutUtf8Tail(std::string_view s) {
+  for (size_t back = 1; back <= 3 && back <= s.size(); ++back) {
+    const auto b = static_cast<unsigned char>(s[s.size() - back]);
+    if ((b & 0xC0) == 0x80) continue;  // continuation byte: look further back
+    const size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return need > back ? back : 0;
+  }
+  return 0;
+}
+
+// One character or entity reference at s[pos] == '&'. Returns the code point and moves pos
+// past the ';', or returns 0 (pos unchanged) when it is not a reference.
+char32_t ParseReference(std::string_view s, size_t& pos) {
+  const size_t semi = s.find(';', pos + 1);
+  if (semi == std::string_view::npos || semi - pos > 12) return 0;
+  const std::string_view body = s.substr(pos + 1, semi - pos - 1);
+  char32_t cp = 0;
+  if (body.size() >= 2 && body[0] == '#') {
+    const bool hex = body[1] == 'x' || body[1] == 'X';
+    const std::string_view digits = body.substr(hex ? 2 : 1);
+    if (digits.empty()) return 0;
+    for (char c : digits) {
+      int d;
+      if (c >= '0' && c <= '9') d = c - '0';
+      else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+      else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+      else return 0;
+      cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(d);
+      if (cp > 0x10FFFF) return 0;
+    }
+    if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  } else if (body == "lt") {
+    cp = '<';
+  } else if (body == "gt") {
+    cp = '>';
+  } else if (body == "amp") {
+    cp = '&';
+  } else if (body == "apos") {
+    cp = '\'';
+  } else if (body == "quot") {
+    cp = '"';
+  } else {
+    return 0;
+  }
+  pos = semi + 1;
+  return cp;
+}
+
+// Raw XML text (references not yet resolved) to 8-bit program text. A UTF-8 document is
+// converted; any other takes its bytes as they are, and there a reference below 256 is
+// that byte, so every byte survives the text-section wrapper. `cut`: the text ended with
+// the file, so a reference or character sequence broken off at its end is dropped.
+std::string DecodeXmlText(std::string_view raw, bool utf8, bool cut) {
+  if (cut) {
+    const size_t amp = raw.rfind('&');
+    if (amp != std::string_view::npos && raw.find(';', amp) == std::string_view::npos) raw = raw.substr(0, amp);
+    if (utf8) raw.remove_suffix(CutUtf8Tail(raw));
+  }
+  std::string out;
+  out.reserve(raw.size());
+  size_t runStart = 0;
+  auto flushRun = [&](size_t end) {
+    const std::string_view run = raw.substr(runStart, end - runStart);
+    out += utf8 ? text::Utf8ToAnsi(run) : std::string(run);
+  };
+  size_t pos = 0;
+  while ((pos = raw.find('&', pos)) != std::string_view::npos) {
+    const size_t at = pos;
+    const char32_t cp = ParseReference(raw, pos);
+    if (cp == 0) {
+      ++pos;  // a lone '&' stays as it is
+      continue;
+    }
+    flushRun(at);
+    runStart = pos;
+    char byte = '?';
+    if (!utf8 && cp < 256)
+      byte = static_cast<char>(cp);
+    else if (!text::AnsiOfUnicode(cp, byte))
+      byte = '?';
+    out += byte;
+  }
+  flushRun(raw.size());
+  return out;
+}
+
+class TDocumentReader {
+ public:
+  TDocumentReader(TOrlimoFormulaList& document, bool utf8, pugi::xml_node cutNode)
+      : Document(document), Utf8(utf8), CutNode(cutNode) {}
+
+  void ReadOrlimo(pugi::xml_node root) {
+    Document.Clear();
+    Document.AddLine();
+    for (pugi::xml_node child : root.children()) {
+      if (NameIs(child, "math"))
+        ReadMath(child);
+      else if (NameIs(child, "text"))
+        ReadText(child);
+    }
+  }
+
+  // The old flat format: one Formula per line, names exact, bytes taken as they are.
+  void ReadLegacy(pugi::xml_node root) {
+    for (pugi::xml_node formula : root.children("Formula")) {
+      Document.AddLine();
+      for (pugi::xml_node element : formula.children("Element")) {
+        const auto id = text::ParseInt(element.attribute("id").value());
+        if (id && *id > 0)
+          AddMathId(*id);
+        else
+          TypeMath(Decode(element.attribute("char").value(), false));
+      }
+    }
+  }
+
+ private:
+  TOrlimoFormula& Last() { return *Document.Lines(Document.Count() - 1); }
+
+  // Makes room for one more element on the last line. The new line is started only when
+  // something follows, so a full line followed by a line break gains no empty line.
+  TOrlimoFormula& Room() {
+    if (Last().Count() >= kMaxLineElements) Document.AddLine();
+    return Last();
+  }
+
+  std::string Decode(const char* raw, bool cut) const { return DecodeXmlText(raw, Utf8, cut); }
+
+  void ReadMath(pugi::xml_node math) {
+    for (pugi::xml_node child : math.children()) {
+      if (child.type() != pugi::node_element) continue;
+      if (NameIs(child, "element")) {
+        const pugi::xml_attribute id = AttributeNoCase(child, "id");
+        const auto value = text::ParseInt(id ? id.value() : "0");
+        // Ids of 0 or less are never written for dictionary markers; they mean "use char".
+        if (value && *value > 0)
+          AddMathId(*value);
+        else
+          TypeMath(Decode(AttributeNoCase(child, "char").value(), false));
+      } else if (NameIs(child, "newline")) {
+        Document.AddLine();
+      }
+    }
+  }
+
+  // Text-section markers come from text containers only: one named in a math run would
+  // open a section the file does not hold.
+  void DropTextMarker(TOrlimoFormula& line, const TOrlimoElement* added) {
+    if (added && IsTextSectionMarker(added)) line.DeleteElement(line.IndexOfObject(added));
+  }
+
+  void AddMathId(int32_t id) {
+    TOrlimoFormula& line = Room();
+    DropTextMarker(line, line.AddElement(id));
+  }
+
+  void TypeMath(std::string_view chars) {
+    for (char c : chars) {
+      if (static_cast<unsigned char>(c) < 32) continue;  // control characters have no place in a line
+      TOrlimoFormula& line = Room();
+      DropTextMarker(line, line.AddChar(c, false));
+    }
+  }
+
+  void AddTextMarker(bool open) {
+    if (TextOpenId() <= 0) return;  // a dictionary without text sections: the prose stays unmarked
+    Room().AddElement(open ? TextOpenId() : TextCloseId());
+  }
+
+  void AddTextChars(std::string_view chars) {
+    for (char c : chars) {
+      if (static_cast<unsigned char>(c) < 32) continue;
+      if (c == '\xA0') c = ' ';  // blanks are written as no-break spaces
+      Room().AddChar(c, true);
+    }
+  }
+
+  // A text container and everything below it, in document order. Walked without recursion:
+  // a foreign file may nest deeper than the stack allows.
+  void ReadText(pugi::xml_node text) {
+    AddTextMarker(true);
+    pugi::xml_node node = text.first_child();
+    while (node) {
+      Visit(node);
+      if (node.first_child()) {
+        node = node.first_child();
+        continue;
+      }
+      while (node != text && !node.next_sibling()) node = node.parent();
+      if (node == text) break;
+      node = node.next_sibling();
+    }
+    AddTextMarker(false);
+  }
+
+  // One node inside a text container. A nested text node is plain prose: sections do not nest.
+  void Visit(pugi::xml_node node) {
+    switch (node.type()) {
+      case pugi::node_element:
+        if (NameIs(node, "br")) {
+          Document.AddLine();
+        } else if (const int level = TitleNodeLevel(node)) {
+          StartTitle(level);
+        }
+        break;
+      case pugi::node_pcdata:
+        AddTextChars(Decode(node.value(), node == CutNode));
+        break;
+      case pugi::node_cdata:
+        AddTextChars(Utf8 ? text::Utf8ToAnsi(node.value()) : std::string(node.value()));
+        break;
+      default:
+        break;
+    }
+  }
+
+  // A title node: the section that holds it becomes a title of that level. A title that
+  // continues the title of the line above stays one section; anything else starts a fresh
+  // section unless one was just opened.
+  void StartTitle(int level) {
+    const int last = Document.Count() - 1;
+    std::optional<int> above;
+    if (const TOrlimoFormula* line = Document.Lines(last - 1); line && !line->Empty()) {
+      if (!IsTextClose(line->GetElement(line->Count() - 1))) above = Document.GetTitleLevel(last - 1, line->Count() - 1);
+    }
+    const TOrlimoFormula& current = Last();
+    const bool justOpened = !current.Empty() && IsTextOpen(current.GetElement(current.Count() - 1));
+    if (!justOpened && above != level) {
+      AddTextMarker(false);
+      AddTextMarker(true);
+    }
+    Document.SetTitleLevel(Document.Count() - 1, Last().Count() - 1, level);
+  }
+
+  TOrlimoFormulaList& Document;
+  const bool Utf8;
+  const pugi::xml_node CutNode;
+};
+
+pugi::xml_node LastNodeInDocumentOrder(pugi::xml_node node) {
+  while (node.last_child()) node = node.last_child();
+  return node;
+}
+
+void LoadDocumentXml(TOrlimoFormulaList& document, std::string_view bytes) {
+  if (bytes.empty()) {
+    document.Clear();
+    document.AddLine();
+    return;
+  }
+  // Bytes are parsed as they are (no conversion guessed from the declaration) and references
+  // are left for DecodeXmlText: only the declared encoding decides what the bytes mean.
+  pugi::xml_document xml;
+  const unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_declaration;
+  const pugi::xml_parse_result result = xml.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
+
+  // On an error the tree holds what was parsed before it. Its last node may be unfinished:
+  // an element whose start tag was cut (its attribute values may be cut too) is dropped, and
+  // text that ran into the end loses a broken-off reference or character.
+  pugi::xml_node cutNode;
+  if (!result) {
+    pugi::xml_node last = LastNodeInDocumentOrder(xml);
+    if (last.type() == pugi::node_element &&
+        (result.status == pugi::status_bad_start_element || result.status == pugi::status_bad_attribute)) {
+      last.parent().remove_child(last);
+    } else if (last.type() == pugi::node_pcdata) {
+      cutNode = last;
+    }
+  }
+
+  const pugi::xml_node root = xml.document_element();
+  if (!root) return;
+  if (std::strcmp(root.name(), "OrlimoFile") == 0) {
+    TDocumentReader(document, false, cutNode).ReadLegacy(root);
+  } else if (NameIs(root, "orlimo")) {
+    std::string_view encoding;
+    for (pugi::xml_node node : xml.children())
+      if (node.type() == pugi::node_declaration) {
+        encoding = node.attribute("encoding").value();
+        break;
+      }
+    TDocumentReader(document, encoding == "UTF-8", cutNode).ReadOrlimo(root);
+  } else {
+    return;
+  }
+  // A math blank at the end of a line carries nothing.
+  for (int i = 0; i < document.Count(); ++i) {
+    TOrlimoFormula& line = *document.Lines(i);
+    while (!line.Empty() && line.GetElement(line.Count() - 1)->Id == SpaceId) line.DeleteElement(line.Count() - 1);
+  }
+}
+
+}  // namespace
+
+void TOrlimoFormulaList::LoadFromString(std::string_view text) { LoadDocumentXml(*this, text); }
+
+void TOrlimoFormulaList::LoadFromStream(std::istream& stream) {
+  const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+  LoadDocumentXml(*this, bytes);
+}
+
+bool TOrlimoFormulaList::LoadFromFile(const std::filesystem::path& fileName) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(fileName, ec)) return false;
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) return false;
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return false;
+  LoadDocumentXml(*this, bytes);
+  return true;
+}
+
+}  // namespace orlimo

@@ -1,0 +1,315 @@
+#include "model/Expressions.h"
+
+#include "config/OrlimoConfig.h"
+
+namespace orlimo {
+namespace {
+
+bool IsMathBlank(const TOrlimoElement* e) { return e && e->Id == SpaceId; }
+// Text characters and text-section markers lie on the text side of a line.
+bool OnTextSide(const TOrlimoElement* e) { return IsTextChar(e) || IsTextSectionMarker(e); }
+bool IsBlockMarker(const TOrlimoElement* e) { return e && (e->Id == ids::Block || e->Id == ids::BlockClose); }
+bool IsExpressionBoundary(const TOrlimoElement* e) { return IsBlockMarker(e) || (e && e->Id == ids::ExpressionEnd); }
+
+// A fresh copy of a line's element for an expression: blanks and text characters are typed
+// again, markers copied from the dictionary by id. Anything the dictionary cannot give
+// (characters without entry) is copied as it stands, so that every expression mirrors its
+// part of the line element for element and indexes convert between the two.
+void AddCopy(TOrlimoFormula& expression, const TOrlimoElement& e) {
+  if (e.Id == SpaceId) {
+    expression.AddChar(' ', false);
+  } else if (e.Id == TextCharId && !e.Marker.empty()) {
+    expression.AddChar(e.Marker[0], true);
+  } else if (!expression.AddElement(e.Id)) {
+    auto* copy = new TOrlimoElement;
+    copy->Assign(e);
+    expression.Append(copy);
+  }
+}
+
+// Column of an element index; the end of the line for an index at or beyond its count.
+int ColumnOf(const TOrlimoFormula& line, int index) {
+  return index >= line.Count() ? line.TextLength() : line.PosOfIndex(index);
+}
+
+int StopColumn(const TOrlimoFormula& line, const TExpressionSplit& split, int expression, int index) {
+  return ColumnOf(*split.Expressions->Lines(expression), index) + ColumnOf(line, split.Starts[expression]);
+}
+
+// The caret's line divided at the caret's element (its count beyond the end).
+TExpressionSplit SplitAtCaret(const TOrlimoFormula& line, int column) {
+  const int index = line.IndexAtPos(column);
+  return SplitIntoExpressions(line, index < 0 ? line.Count() : index);
+}
+
+// At the end of an expression the caret moves on only from a text section running on.
+bool StuckAtEnd(const TOrlimoFormula& expression, const TOrlimoElement* e) {
+  if (e || expression.Empty()) return false;
+  const TOrlimoElement* last = expression[expression.Count() - 1];
+  return !IsTextChar(last) && !IsTextOpen(last);
+}
+
+// The forward stop in text from element i: past the rest of the word and the separators
+// after it. The text closing marker is a stop of its own.
+int NextWordStop(const TOrlimoFormula& expression, int i) {
+  if (IsTextClose(expression[i])) return i;
+  const TSkip word = SkipTextRun(expression, i, true, true);
+  if (word.Moved) i = word.Index + 1;
+  if (i < expression.Count()) {
+    const TSkip separators = SkipTextRun(expression, i, false, true);
+    if (separators.Moved) i = separators.Index + 1;
+  }
+  return i;
+}
+
+// The first word of an expression that begins inside a text section, or its closing marker.
+int FirstWordStop(const TOrlimoFormula& expression) {
+  const TOrlimoElement* first = expression[0];
+  if (IsTextClose(first)) return 0;
+  if (!IsTextChar(first)) return -1;
+  const TSkip separators = SkipTextRun(expression, 0, false, true);
+  return separators.Moved ? separators.Index + 1 : 0;
+}
+
+// The backward stop in text for a caret at element c of an expression (its count at the
+// end). Without word skipping, or with the caret beyond the line's end, a text running to
+// the end of the expression stops there.
+int PrevTextStop(const TOrlimoFormula& expression, int c, bool skipWords) {
+  if (expression.Empty()) return 0;
+  const int k = c < expression.Count() ? c : expression.Count() - 1;
+  const TOrlimoElement* el = expression[k];
+  if (!IsTextChar(el) && !IsTextSectionMarker(el)) return -1;
+  if (IsTextClose(el) && k == 0) return -1;
+  if (IsTextOpen(el)) return k + 1;
+  if (k > 0 && IsTextOpen(expression[k - 1])) return k;
+  if (!skipWords) return expression.Count();
+  int i = c - 1;
+  const TSkip separators = SkipTextRun(expression, i, false, false);
+  if (separators.Moved) i = separators.Index - 1;
+  if (i < 0) return -1;  // the previous word lies on an earlier line
+  const TSkip word = SkipTextRun(expression, i, true, false);
+  return word.Moved ? word.Index : i + 1;
+}
+
+}  // namespace
+
+int SeparationSpaces() { return Settings().SeparationSpaceNumber; }
+
+TExpressionSplit SplitIntoExpressions(const TOrlimoFormula& line, int index) {
+  return SplitIntoExpressions(line, index, SeparationSpaces());
+}
+
+TExpressionSplit SplitIntoExpressions(const TOrlimoFormula& line, int index, int separationSpaces) {
+  // Below 3 blanks never separate (start-up turns such values into 0). Then a line divides
+  // only at text sections, element 362 and the block markers, and a caret beyond the line's
+  // end, however far, still belongs to its last expression.
+  const int n = separationSpaces >= 3 ? separationSpaces : 0;
+
+  TExpressionSplit split;
+  split.Expressions = std::make_unique<TOrlimoFormulaList>();
+  TOrlimoFormulaList& list = *split.Expressions;
+  std::vector<int> lose;  // blanks each expression gives up at its end
+  TOrlimoFormula* current = nullptr;
+  const auto startExpression = [&](int start) {
+    current = list.AddLine();
+    lose.push_back(0);
+    split.Starts.push_back(start);
+  };
+  startExpression(0);
+
+  int blanks = 0;
+  int lastNonBlank = -1;
+  for (int j = 0; j < line.Count(); ++j) {
+    const TOrlimoElement* e = line[j];
+    if (IsMathBlank(e)) {
+      ++blanks;
+      current->AddChar(' ', false);
+    } else {
+      bool separated = false;
+      if (n >= 3 && blanks >= n) {
+        lose.back() = blanks - n;
+        startExpression(j);
+        separated = true;
+      }
+      // Math after a text section starts anew even with a few blanks between: the blanks
+      // stay with the text, as those before a text section stay with the math.
+      const bool changed = j > 0 && (OnTextSide(e) != OnTextSide(line[j - 1]) ||
+                                     (!separated && IsMathBlank(line[j - 1]) && !OnTextSide(e) &&
+                                      lastNonBlank >= 0 && OnTextSide(line[lastNonBlank])));
+      blanks = 0;
+      lastNonBlank = j;
+      if (changed) {
+        startExpression(j);
+        AddCopy(*current, *e);
+      } else if (IsBlockMarker(e)) {
+        startExpression(j);
+        AddCopy(*current, *e);
+        startExpression(j + 1);
+      } else if (e->Id == ids::ExpressionEnd) {
+        AddCopy(*current, *e);
+        startExpression(j + 1);
+      } else {
+        AddCopy(*current, *e);
+      }
+    }
+    if (j == index) {
+      // A boundary marker belongs to the expression before the one now open.
+      split.Expression = list.Count() - 1 - (IsExpressionBoundary(e) ? 1 : 0);
+      split.Index = list.Lines(split.Expression)->Count() - 1;
+    }
+  }
+
+  if (index >= line.Count()) {
+    split.Expression = list.Count() - 1;
+    const int distance = index - line.Count();
+    split.Index = (n == 0 || distance < n) ? current->Count() + distance : -1;
+  }
+
+  for (int k = 0; k < list.Count(); ++k) {
+    if (lose[static_cast<size_t>(k)] == 0) continue;
+    TOrlimoFormula& expression = *list.Lines(k);
+    expression.DeleteRange(expression.Count() - lose[static_cast<size_t>(k)], expression.Count() - 1);
+    if (k == split.Expression && split.Index >= expression.Count()) split.Index = -1;
+  }
+  return split;
+}
+
+int ExpressionStartIndex(const TOrlimoFormulaList& document, int lineNo, int expressionNo) {
+  const TOrlimoFormula* line = document.Lines(lineNo);
+  if (!line) return -1;
+  const TExpressionSplit split = SplitIntoExpressions(*line, -1);
+  if (expressionNo < 0 || expressionNo >= static_cast<int>(split.Starts.size())) return -1;
+  return split.Starts[static_cast<size_t>(expressionNo)];
+}
+
+bool IsWordSeparator(char ch) {
+  switch (ch) {
+    case ' ': case '!': case '(': case ')': case '*': case ',': case '-': case '.': case '/':
+    case ':': case ';': case '<': case '=': case '>': case '?': case '[': case '\\': case ']':
+    case '{': case '|': case '}': case '~':
+      return true;
+    default:
+      return false;
+  }
+}
+
+TSkip SkipTextRun(const TOrlimoFormula& line, int index, bool overWords, bool forward) {
+  if (index < 0 || index >= line.Count()) return {};
+  const auto inRun = [&](int i) {
+    const TOrlimoElement* e = line[i];
+    return IsTextChar(e) && !e->Marker.empty() && IsWordSeparator(e->Marker[0]) != overWords;
+  };
+  if (!inRun(index)) return {index, false};
+  const int step = forward ? 1 : -1;
+  int i = index;
+  while (i + step >= 0 && i + step < line.Count() && inRun(i + step)) i += step;
+  return {i, true};
+}
+
+TCaretStop NextMarkerPos(const TOrlimoFormulaList& document, int line, int column) {
+  const TOrlimoFormula* f = document.Lines(line);
+  if (!f || column < 0) return {};
+  if (document.IsInText(line, column, false)) {
+    const auto close = document.FindTextCloseForward(line, column, false);
+    if (close.Found) return {true, close.Line, close.Position};
+    return {};
+  }
+  const int index = f->IndexAtPos(column);
+  if (index < 0 || index >= f->Count()) return {};
+  const int next = f->NextMarkerOfKinds(index, KindSet({mkOpen}));
+  if (next < 0) return {};
+  return {true, line, f->PosOfIndex(next)};
+}
+
+TCaretStop PrevMarkerPos(const TOrlimoFormulaList& document, int line, int column) {
+  const TOrlimoFormula* f = document.Lines(line);
+  if (!f || column < 0) return {};
+  if (document.IsInText(line, column, false) || IsTextClose(f->ElementAtPos(column))) {
+    const auto open = document.FindTextOpenBackward(line, column, false);
+    if (open.Found) return {true, open.Line, open.Position};
+    return {};
+  }
+  if (f->Empty()) return {};
+  const int index = column >= f->TextLength() ? f->Count() - 1 : f->IndexAtPos(column);
+  const int prev = f->PrevMarkerOfKinds(index, KindSet({mkOpen}));
+  if (prev < 0) return {};
+  return {true, line, f->PosOfIndex(prev)};
+}
+
+TCaretStop NextExpressionPos(const TOrlimoFormulaList& document, int line, int column) {
+  const TOrlimoFormula* f = document.Lines(line);
+  if (!f || column < 0) return {};
+  const TExpressionSplit split = SplitAtCaret(*f, column);
+  if (split.Index < 0) return {};
+  const TOrlimoFormula& expression = *split.Expressions->Lines(split.Expression);
+  const TOrlimoElement* e = expression[split.Index];
+  if (StuckAtEnd(expression, e)) return {};
+
+  // A marker looks for its partner; text moves by words.
+  TOrlimoElement pattern;
+  const bool hasPattern = e && !IsTextChar(e) && !IsTextClose(e);
+  if (hasPattern) pattern.Assign(*e);
+
+  int stop = -1;
+  if (e) {
+    if (!hasPattern)
+      stop = NextWordStop(expression, split.Index);
+    else if (split.Index + 1 < expression.Count())
+      stop = expression.FindPartner(split.Index + 1, false, &pattern);
+  }
+  if (stop >= 0) return {true, line, StopColumn(*f, split, split.Expression, stop)};
+  if (hasPattern && !IsTextOpen(&pattern)) return {};
+
+  // A text section running on: the following lines, each by its first expression.
+  for (int l = line + 1; l < document.Count(); ++l) {
+    const TOrlimoFormula& next = *document.Lines(l);
+    const TExpressionSplit nextSplit = SplitIntoExpressions(next, 0);
+    const TOrlimoFormula& first = *nextSplit.Expressions->Lines(0);
+    if (hasPattern)
+      stop = first.Empty() ? -1 : first.FindPartner(0, false, &pattern);
+    else
+      stop = first.Empty() ? 0 : FirstWordStop(first);
+    if (stop >= 0) return {true, l, StopColumn(next, nextSplit, 0, stop)};
+    if (nextSplit.Expressions->Count() > 1) return {};
+  }
+  return {};
+}
+
+TCaretStop PrevExpressionPos(const TOrlimoFormulaList& document, int line, int column) {
+  const TOrlimoFormula* f = document.Lines(line);
+  if (!f || column < 0) return {};
+  const bool withinLine = column <= f->TextLength();
+  const TExpressionSplit split = SplitAtCaret(*f, column);
+  if (split.Index < 0) return {};
+  const TOrlimoFormula& expression = *split.Expressions->Lines(split.Expression);
+  const TOrlimoElement* e = expression[split.Index];
+  if (StuckAtEnd(expression, e)) return {};
+
+  TOrlimoElement pattern;
+  const bool hasPattern = e && !IsTextChar(e) && !IsTextClose(e);
+  if (hasPattern) pattern.Assign(*e);
+
+  int stop = -1;
+  if (hasPattern) {
+    if (split.Index > 0) stop = expression.FindPartner(split.Index - 1, true, &pattern);
+  } else {
+    stop = PrevTextStop(expression, split.Index, withinLine);
+  }
+  if (stop >= 0 && (!expression.Empty() || column != 0))
+    return {true, line, StopColumn(*f, split, split.Expression, stop)};
+  if (hasPattern) return {};
+
+  // The lines above, each by the end of its last expression.
+  for (int l = line - 1; l >= 0; --l) {
+    const TOrlimoFormula& prev = *document.Lines(l);
+    const TExpressionSplit prevSplit = SplitIntoExpressions(prev, prev.Count());
+    const int last = prevSplit.Expressions->Count() - 1;
+    const TOrlimoFormula& lastExpression = *prevSplit.Expressions->Lines(last);
+    stop = PrevTextStop(lastExpression, lastExpression.Count(), false);
+    if (stop >= 0) return {true, l, StopColumn(prev, prevSplit, last, stop)};
+    if (last > 0) return {};
+  }
+  return {};
+}
+
+}  // namespace orlimo

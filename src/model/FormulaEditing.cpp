@@ -1,0 +1,199 @@
+// Editing one line: typed characters, requested elements, copying between lines, blanks.
+#include <memory>
+#include <stdexcept>
+
+#include "config/OrlimoMsg.h"
+#include "model/ElementDictionary.h"
+#include "model/OrlimoFormula.h"
+
+namespace orlimo {
+
+namespace {
+
+const TOrlimoElement* DictionaryEntry(int32_t id) {
+  return ElementDictionary.GetElement(ElementDictionary.IndexOfId(id));
+}
+
+// The dictionary entry a character typed in math becomes, or nullptr: "*" and "/" stand for
+// their elements whatever those are written with, others must be a one-character marker.
+const TOrlimoElement* TypedEntry(char ch) {
+  const int32_t id = TypedCharElementId(ch);
+  if (id >= 0)
+    if (const TOrlimoElement* entry = DictionaryEntry(id)) return entry;
+  return MarkerIndex.GetElement(MarkerIndex.IndexOfMarker(std::string_view(&ch, 1), true));
+}
+
+std::unique_ptr<TOrlimoElement> CopyOf(const TOrlimoElement& entry) {
+  auto element = std::make_unique<TOrlimoElement>();
+  element->Assign(entry);
+  return element;
+}
+
+bool IsSingleBlank(const TOrlimoElement* e) { return e->Marker.size() == 1 && e->Marker[0] == ' '; }
+
+}  // namespace
+
+TOrlimoElement* TOrlimoFormula::InsertChar(int index, char ch, bool inText) {
+  std::unique_ptr<TOrlimoElement> element;
+  if (inText) {
+    element = std::make_unique<TOrlimoElement>();
+    element->Id = TextCharId;
+    element->Category = catText;
+    element->Marker = element->Name = std::string(1, ch);
+  } else if (const TOrlimoElement* entry = TypedEntry(ch)) {
+    element = CopyOf(*entry);
+  } else {
+    element = std::make_unique<TOrlimoElement>();
+    element->Marker = element->Name = std::string(1, ch);
+    if (ch == ' ') {
+      element->Id = SpaceId;
+      element->SpeechText = Messages().Text(TMsgKey::msg_space);
+      element->BriefSpeechText = Messages().Text(TMsgKey::msg_space_b);
+    } else {
+      element->Id = PlainCharId;
+      element->SpeechText = element->BriefSpeechText = element->Marker;
+    }
+  }
+  TOrlimoElement* raw = element.release();
+  Insert(index, raw);
+  return raw;
+}
+
+TOrlimoElement* TOrlimoFormula::InsertElement(int index, int32_t id, std::string_view name) {
+  const TOrlimoElement* entry = nullptr;
+  if (id >= 0) {
+    entry = DictionaryEntry(id);
+    if (!entry && !name.empty()) entry = ElementDictionary.GetElement(ElementDictionary.IndexOfName(name));
+  } else if (id == -3 || id == -4) {
+    entry = DictionaryEntry(id == -3 ? TextOpenId() : TextCloseId());
+  } else if (id == -1 || id == -2) {
+    const int at = (index < 0 || index > Count()) ? Count() : index;
+    const TOrlimoElement* m = GetElement(EnclosingMarker(at));
+    if (!m) return nullptr;
+    int kind = -1;
+    if (id == -1) {
+      if (m->MarkerKind == mkOpen)
+        kind = mkSep;
+      else if (m->MarkerKind == mkSep && m->StructureType == 3)
+        kind = mkSep2;
+    } else {
+      const bool sepMissing = m->MarkerKind == mkOpen && (m->StructureType == 2 || m->StructureType == 3) &&
+                              !m->SepNotRequired;
+      const bool sep2Missing = m->MarkerKind == mkSep && m->StructureType == 3;
+      if (!sepMissing && !sep2Missing) kind = mkClose;
+    }
+    if (kind < 0) return nullptr;
+    // A structure cannot be continued across a closed text section.
+    if (!m->IsTextMarker()) {
+      for (int i = at - 1; i >= 0; --i) {
+        const TOrlimoElement* e = Items[static_cast<size_t>(i)];
+        if (IsTextClose(e)) return nullptr;
+        if (e->Category == catMath && e->ElementNumber == m->ElementNumber) break;
+      }
+    }
+    entry = ElementDictionary.GetElement(ElementDictionary.IndexOfElementMarker(m->ElementNumber, kind));
+  }
+  if (!entry) return nullptr;
+  TOrlimoElement* raw = CopyOf(*entry).release();
+  Insert(index, raw);
+  return raw;
+}
+
+TOrlimoElement* TOrlimoFormula::InsertAtPos(int column, int32_t id, bool inText, char padChar,
+                                            std::string_view text) {
+  // Inside text only characters and text-section markers can go.
+  if (inText && text.empty() && id != -3 && id != -4) return nullptr;
+  if (column < 0) return nullptr;
+  const int length = TextLength();
+  const int countBefore = Count();
+  int index;
+  if (column < length) {
+    index = IndexAtPos(column);  // also inside a multi-character marker: before it
+  } else {
+    for (int i = length; i < column; ++i) AddChar(padChar, inText);
+    index = Count();
+  }
+  TOrlimoElement* element = text.empty() ? InsertElement(index, id) : InsertChar(index, text[0], inText);
+  // A refused insertion leaves no padding behind: the editor shows the line without it.
+  if (!element && Count() > countBefore) DeleteRange(countBefore, Count() - 1);
+  return element;
+}
+
+void TOrlimoFormula::CopyFrom(TOrlimoFormula& source, int start, TCopyMode mode, int count) {
+  if (mode != TCopyMode::Move) {
+    CopyFrom(static_cast<const TOrlimoFormula&>(source), start, mode, count);
+    return;
+  }
+  if (start < 0) start = 0;
+  const int end = (count < 0 || count > source.Count() - start) ? source.Count() : start + count;
+  if (start >= end) return;
+  // Taken out of the source first: the source may be this line itself.
+  std::vector<TOrlimoElement*> moved(source.Items.begin() + start, source.Items.begin() + end);
+  source.Items.erase(source.Items.begin() + start, source.Items.begin() + end);
+  for (const TOrlimoElement* e : moved) source.AddLength(e, -1);
+  Items.reserve(Items.size() + moved.size());
+  for (TOrlimoElement* e : moved) Append(e);
+}
+
+void TOrlimoFormula::CopyFrom(const TOrlimoFormula& source, int start, TCopyMode mode, int count) {
+  if (mode == TCopyMode::Move) throw std::invalid_argument("Incorrect parameters");
+  if (start < 0) start = 0;
+  const int end = (count < 0 || count > source.Count() - start) ? source.Count() : start + count;
+  if (start >= end) return;
+  Items.reserve(Items.size() + static_cast<size_t>(end - start));
+  // By index: the source may be this line itself, whose storage grows meanwhile.
+  for (int i = start; i < end; ++i) {
+    TOrlimoElement* e = source.Items[static_cast<size_t>(i)];
+    if (mode == TCopyMode::Share)
+      AppendShared(e);
+    else
+      Append(CopyOf(*e).release());
+  }
+}
+
+int TOrlimoFormula::PrevMarkerOfKinds(int index, TMarkerKinds kinds) const {
+  if (index < 0 || index >= Count()) return -1;
+  for (int i = index - 1; i >= 0; --i) {
+    const TOrlimoElement* e = Items[static_cast<size_t>(i)];
+    if (e->Category == catMath && e->MarkerKind < 8 && (kinds & (1u << e->MarkerKind))) return i;
+  }
+  return -1;
+}
+
+int TOrlimoFormula::NextMarkerOfKinds(int index, TMarkerKinds kinds) const {
+  if (index < 0 || index >= Count()) return -1;
+  for (int i = index + 1; i < Count(); ++i) {
+    const TOrlimoElement* e = Items[static_cast<size_t>(i)];
+    if (e->Category == catMath && e->MarkerKind < 8 && (kinds & (1u << e->MarkerKind))) return i;
+  }
+  return -1;
+}
+
+int TOrlimoFormula::PrevMathIndex(int index) const { return PrevMarkerOfKinds(index, 0xFF); }
+
+int TOrlimoFormula::NextMathIndex(int index) const { return NextMarkerOfKinds(index, 0xFF); }
+
+void TOrlimoFormula::RemoveBlanks() {
+  // One pass: keepers slide down, blanks are released in their old order from the last.
+  std::vector<TOrlimoElement*> blanks;
+  size_t kept = 0;
+  for (TOrlimoElement* e : Items) {
+    if (IsSingleBlank(e))
+      blanks.push_back(e);
+    else
+      Items[kept++] = e;
+  }
+  Items.resize(kept);
+  for (auto it = blanks.rbegin(); it != blanks.rend(); ++it) {
+    AddLength(*it, -1);
+    Release(*it);
+  }
+}
+
+void TOrlimoFormula::TrimTrailingBlanks() {
+  int first = Count();
+  while (first > 0 && IsSingleBlank(Items[static_cast<size_t>(first - 1)])) --first;
+  DeleteRange(first, Count() - 1);
+}
+
+}  // namespace orlimo

@@ -1,0 +1,250 @@
+// Consistency of the data the program ships: the English message table and the element
+// dictionary, as the program loads them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "config/OrlimoMsg.h"
+#include "model/ElementDictionary.h"
+#include "text/Cp1252.h"
+#include "text/Strings.h"
+
+namespace orlimo {
+namespace {
+
+const std::filesystem::path DataDir = ORLIMO_DATA_DIR;
+const std::filesystem::path MessagesPath = DataDir / "LANG" / "en" / "MESSAGES.DAT";
+
+std::string Shown(const std::string& ansi) { return "\"" + text::AnsiToUtf8(ansi) + "\""; }
+
+TEST(ShippedMessages, EveryKeyHasAText) {
+  const TOrlimoMsg messages(MessagesPath);
+  for (int i = 0; i < MessageKeyCount; ++i) {
+    const auto key = static_cast<TMsgKey>(i);
+    EXPECT_FALSE(messages.Text(key).empty()) << MessageKeyName(key);
+  }
+}
+
+TEST(ShippedMessages, FileListsTheKeysInDeclarationOrder) {
+  std::ifstream in(MessagesPath);
+  ASSERT_TRUE(in) << MessagesPath;
+  std::vector<std::string> sections, keys;
+  for (std::string line; std::getline(in, line);) {
+    const std::string_view s = text::Trim(line);
+    if (s.empty() || s[0] == ';') continue;
+    if (s[0] == '[') {
+      sections.emplace_back(s);
+      continue;
+    }
+    keys.emplace_back(text::Trim(s.substr(0, s.find('='))));
+  }
+  EXPECT_EQ(sections, std::vector<std::string>{"[Orlimo]"});
+  std::vector<std::string> declared;
+  for (int i = 0; i < MessageKeyCount; ++i) declared.emplace_back(MessageKeyName(static_cast<TMsgKey>(i)));
+  EXPECT_EQ(keys, declared);
+}
+
+class ShippedDictionary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallMessages(&Messages);
+    LoadElementDictionaryFile(DataDir / "OrlimoCode.xml", "en", "en");
+    ASSERT_GT(ElementDictionary.Count(), 100) << "the shipped dictionary did not load";
+  }
+  void TearDown() override {
+    ClearElementDictionary();
+    InstallMessages(nullptr);
+  }
+
+  static const TOrlimoElement* Entry(int32_t id) { return ElementDictionary[ElementDictionary.IndexOfId(id)]; }
+  static bool IsInternal(const TOrlimoElement& e) { return BaseIdOf(e.Id) == BaseIdOf(ids::InternalParen); }
+
+  TOrlimoMsg Messages{MessagesPath};
+};
+
+TEST_F(ShippedDictionary, DefinesTheIdsTheProgramReliesOn) {
+  const struct {
+    int32_t id;
+    int type;
+  } fixed[] = {
+      {ids::Times, 0},           {ids::Divide, 0},          {ids::Matrix, 1},  {ids::NotIndexed, 0},
+      {ids::MatrixColumnSep, 0}, {ids::MatrixRowSep, 0},    {ids::ExpressionEnd, 0},
+      {ids::Block, 1},           {ids::Pi, 0},              {ids::Euler, 0},
+  };
+  for (const auto& f : fixed) {
+    const TOrlimoElement* e = Entry(f.id);
+    ASSERT_NE(e, nullptr) << f.id;
+    EXPECT_EQ(e->StructureType, f.type) << f.id;
+  }
+  EXPECT_NE(Entry(MakeElementId(ids::Matrix, mkClose)), nullptr);
+  EXPECT_NE(Entry(ids::BlockClose), nullptr);
+}
+
+TEST_F(ShippedDictionary, CalculatorConstantsAreVariables) {
+  for (const int32_t id : {ids::Pi, ids::Euler}) {
+    EXPECT_EQ(Entry(id)->Category, catSymbol) << id;
+    EXPECT_FALSE(IsNumberPart(*Entry(id))) << id;
+  }
+}
+
+TEST_F(ShippedDictionary, TextSectionsHaveTheirElement) {
+  const TOrlimoElement* open = Entry(TextOpenId());
+  const TOrlimoElement* close = Entry(TextCloseId());
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(open->Name, "text");
+  EXPECT_EQ(open->StructureType, 1);
+  EXPECT_EQ(open->MarkerKind, mkOpen);
+  EXPECT_EQ(close->MarkerKind, mkClose);
+}
+
+TEST_F(ShippedDictionary, TypedStarAndSlashShowAsTyped) {
+  for (const char c : {'*', '/'}) {
+    const int32_t id = TypedCharElementId(c);
+    ASSERT_NE(Entry(id), nullptr) << c;
+    const TOrlimoElement* indexed = MarkerIndex[MarkerIndex.IndexOfMarker(std::string(1, c))];
+    ASSERT_NE(indexed, nullptr) << c;
+    EXPECT_EQ(indexed->Id, id) << c;
+  }
+  EXPECT_EQ(TypedCharElementId('*'), ids::Times);
+  EXPECT_EQ(TypedCharElementId('/'), ids::Divide);
+}
+
+// A marker shared by two entries would let the reader confuse them and the typist reach
+// only one of them.
+TEST_F(ShippedDictionary, NoTwoEntriesShareAMarker) {
+  std::map<std::string, int32_t> seen;
+  for (const TOrlimoElement* e : ElementDictionary.Elements()) {
+    if (e->Marker.empty()) continue;
+    const auto [it, added] = seen.emplace(e->Marker, e->Id);
+    EXPECT_TRUE(added) << Shown(e->Marker) << " of " << e->Id << " and " << it->second;
+  }
+  for (const TOrlimoElement* e : MarkerIndex.Elements())
+    if (!e->Marker.empty()) {
+      EXPECT_EQ(seen[e->Marker], e->Id) << Shown(e->Marker);
+    }
+}
+
+TEST_F(ShippedDictionary, EveryStructureHasAllItsMarkers) {
+  for (const TOrlimoElement* e : ElementDictionary.Elements()) {
+    if (IsInternal(*e)) continue;
+    EXPECT_FALSE(e->Marker.empty()) << e->Id;
+    if (e->MarkerKind != mkOpen) continue;
+    std::vector<int> kinds = {mkClose};
+    if (e->StructureType >= 2) kinds.push_back(mkSep);
+    if (e->StructureType >= 3) kinds.push_back(mkSep2);
+    for (const int kind : kinds) {
+      const TOrlimoElement* part = Entry(MakeElementId(e->Id, kind));
+      ASSERT_NE(part, nullptr) << e->Id << " kind " << kind;
+      EXPECT_FALSE(part->Marker.empty()) << e->Id << " kind " << kind;
+    }
+  }
+}
+
+// Every marker must be something a user can type and see; a control character here usually
+// means a tag whose prefix the code section forgot (it becomes character 0).
+TEST_F(ShippedDictionary, MarkersArePrintable) {
+  const std::string invisible = std::string("\x81\x8D\x8F\x90\x9D\xA0\xAD\x7F", 8);
+  for (const TOrlimoElement* e : ElementDictionary.Elements())
+    for (const char c : e->Marker) {
+      const auto b = static_cast<unsigned char>(c);
+      EXPECT_TRUE(b > 0x20 && invisible.find(c) == std::string::npos)
+          << e->Id << " has character " << int(b) << " in " << Shown(e->Marker);
+    }
+}
+
+// Letters are the variables: no entry may take one over, and no structure marker may look
+// like a digit.
+TEST_F(ShippedDictionary, LettersAndDigitsStayOperands) {
+  for (const TOrlimoElement* e : ElementDictionary.Elements()) {
+    if (e->Marker.size() != 1) continue;
+    const char c = e->Marker[0];
+    EXPECT_FALSE((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) << e->Id << " " << Shown(e->Marker);
+    if (c >= '0' && c <= '9') {
+      EXPECT_EQ(e->Name, e->Marker) << e->Id;
+      EXPECT_EQ(e->MarkerKind, mkOnly) << e->Id;
+    }
+  }
+}
+
+// Completion merges single-marker elements and plain characters only, so every character
+// of a longer marker must type as one of those.
+TEST_F(ShippedDictionary, LongerMarkersCanBeTyped) {
+  ASSERT_FALSE(WritingElements.empty());
+  for (const TR_OrlimoWritingElements& w : WritingElements)
+    for (const char c : w.Marker) {
+      const TOrlimoElement* typed = MarkerIndex[MarkerIndex.IndexOfMarker(std::string(1, c))];
+      if (typed) {
+        EXPECT_EQ(typed->MarkerKind, mkOnly) << Shown(w.Marker) << " needs " << Shown(std::string(1, c));
+      }
+    }
+}
+
+// 312 to 314 are placed by the program; a marker of several characters would be completed
+// from typing all the same.
+TEST_F(ShippedDictionary, ProgramPlacedMarkersAreSingleCharacters) {
+  for (const int32_t id : {ids::NotIndexed, ids::MatrixColumnSep, ids::MatrixRowSep})
+    EXPECT_EQ(Entry(id)->Marker.size(), 1u) << id;
+}
+
+TEST_F(ShippedDictionary, NumbersAreWrittenWithTheirParts) {
+  std::vector<std::string> names = {"decimal point", "comma marking thousands"};
+  for (char d = '0'; d <= '9'; ++d) names.emplace_back(1, d);
+  for (const std::string& name : names) {
+    const TOrlimoElement* e = ElementDictionary[ElementDictionary.IndexOfName(name)];
+    ASSERT_NE(e, nullptr) << name;
+    EXPECT_TRUE(IsNumberPart(*e)) << name;
+    EXPECT_EQ(e->Category, catSymbol) << name;
+    EXPECT_EQ(e->Marker.size(), 1u) << name;
+    if (name.size() == 1) {
+      EXPECT_EQ(e->Marker, name);
+    }
+  }
+}
+
+// Operands are the only symbols of category 0; an operand that wanted neighbours would make
+// the parser's implicit multiplication go wrong.
+TEST_F(ShippedDictionary, SymbolsNeedNoOperands) {
+  for (const TOrlimoElement* e : ElementDictionary.Elements())
+    if (e->Category == catSymbol) {
+      EXPECT_EQ(e->StructureType, 0) << e->Id;
+      EXPECT_EQ(e->StructureIndex, 0) << e->Id;
+    }
+}
+
+TEST_F(ShippedDictionary, EveryEntryIsNamedAndSpoken) {
+  for (const TOrlimoElement* e : ElementDictionary.Elements()) {
+    if (IsInternal(*e)) continue;
+    EXPECT_FALSE(e->DisplayName.empty()) << e->Id;
+    EXPECT_FALSE(e->SpeechText.empty()) << e->Id;
+    EXPECT_FALSE(e->BriefSpeechText.empty()) << e->Id;
+    if (e->MarkerKind <= mkOpen) {
+      EXPECT_FALSE(e->PlainName.empty()) << e->Id;
+    }
+  }
+}
+
+TEST_F(ShippedDictionary, EveryElementIsInExactlyOneGroup) {
+  std::map<int32_t, int> memberships;
+  for (int g = 0; g < ElementGroups.Count(); ++g) {
+    const TOrlimoGroup& group = ElementGroups.Item(g);
+    EXPECT_FALSE(group.DisplayName.empty()) << group.Id;
+    EXPECT_GT(group.Count(), 0) << group.Id;
+    for (const int id : group.Elements) {
+      ++memberships[id];
+      ASSERT_NE(Entry(id), nullptr) << id;
+      EXPECT_LE(Entry(id)->MarkerKind, mkOpen) << id;
+    }
+  }
+  for (const TOrlimoElement* e : ElementDictionary.Elements())
+    if (e->MarkerKind <= mkOpen && !IsInternal(*e)) {
+      EXPECT_EQ(memberships[e->Id], 1) << e->Id;
+    }
+}
+
+}  // namespace
+}  // namespace orlimo

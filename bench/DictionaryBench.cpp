@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -108,31 +109,33 @@ void WriteDictionary(const std::filesystem::path& file) {
   out << "</orlimocode>\n";
 }
 
+// CPU times of one benchmark: the fastest repetition and the median one.
 struct TTimes {
-  double Cpu = 0;
-  double Real = 0;
+  double Fastest = 0;
+  double Median = 0;
 };
 
-// Keeps the console output and notes each benchmark's fastest repetition: on a shared
-// machine the other users only ever add time, so the minimum is the steadiest figure.
+// Keeps the console output and notes each benchmark's times. On a shared machine the other
+// users only ever add time, so the fastest repetition is the figure least disturbed by
+// them; the median is given beside it.
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const std::string& name = run.run_name.function_name;
-      if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "min" : !Fastest.count(name))
-        Fastest[name] = {run.GetAdjustedCPUTime(), run.GetAdjustedRealTime()};
+      if (run.error_occurred || run.run_type != Run::RT_Aggregate) continue;
+      TTimes& times = Times[run.run_name.function_name];
+      if (run.aggregate_name == "min") times.Fastest = run.GetAdjustedCPUTime();
+      if (run.aggregate_name == "median") times.Median = run.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, TTimes> Fastest;
+  std::map<std::string, TTimes> Times;
 };
 
-double Fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+double Minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 void Configure(benchmark::internal::Benchmark* b) {
-  b->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(15)->ComputeStatistics("min", Fastest);
+  b->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(15)->ComputeStatistics("min", Minimum);
   b->DisplayAggregatesOnly();
 }
 
@@ -189,13 +192,12 @@ int main(int argc, char** argv) {
 
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto parse = reporter.Fastest.find("BareParse");
-  const auto load = reporter.Fastest.find("DictionaryLoad");
-  if (parse != reporter.Fastest.end() && load != reporter.Fastest.end() && parse->second.Cpu > 0 &&
-      parse->second.Real > 0) {
-    // CPU time first: it is the figure other users of the machine disturb least.
-    std::printf("dictionary load / bare parse = %.2f (CPU time; real time %.2f)\n",
-                load->second.Cpu / parse->second.Cpu, load->second.Real / parse->second.Real);
+  const auto parse = reporter.Times.find("BareParse");
+  const auto load = reporter.Times.find("DictionaryLoad");
+  if (parse != reporter.Times.end() && load != reporter.Times.end() && parse->second.Fastest > 0 &&
+      parse->second.Median > 0) {
+    std::printf("dictionary load / bare parse = %.2f (CPU time, fastest repetitions; medians %.2f)\n",
+                load->second.Fastest / parse->second.Fastest, load->second.Median / parse->second.Median);
   }
 
   benchmark::Shutdown();

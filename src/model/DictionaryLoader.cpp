@@ -131,8 +131,8 @@ class TAttributes {
 enum TElementAttribute { eaId, eaName };
 constexpr std::array<const char*, 2> ElementAttributeNames = {"id", "name"};
 enum TLangAttribute { laId, laName, laOpen, laOpenB, laClose, laCloseB, laSep, laSepB, laSep2, laSep2B };
-constexpr std::array<const char*, 10> LangAttributeNames = {"id",     "name", "open", "openb", "close",
-                                                                 "closeb", "sep",  "sepb", "sep2",  "sep2b"};
+constexpr std::array<const char*, 10> LangAttributeNames = {
+    "id", "name", "open", "openb", "close", "closeb", "sep", "sepb", "sep2", "sep2b"};
 enum TCodeAttribute { caId, caOpen, caClose, caSep, caSep2, caText };
 constexpr std::array<const char*, 6> CodeAttributeNames = {"id", "open", "close", "sep", "sep2", "text"};
 
@@ -173,7 +173,7 @@ struct TEntryRecord {
   uint8_t Tags = 0;
   bool SepNotRequired = false;
   bool CloseNotRequired = false;
-  std::string_view Name;  // in the XML document, or a constant
+  std::string_view Name;    // in the XML document, or a constant
   std::string_view ParserName;
   // From the language section's element that names this entry (the last one applied): its
   // name and this marker's two speech texts, in the XML document. LangName null: none.
@@ -181,7 +181,7 @@ struct TEntryRecord {
   const char* Speech = "";
   const char* BriefSpeech = "";
   std::string Marker;
-  int IndexSlot = -1;     // the place of this entry's copy in MarkerIndex, if it has one
+  int IndexSlot = -1;  // the place of this entry's copy in MarkerIndex, if it has one
 };
 
 // A marker in a form that sorts without visiting the records: its first eight bytes,
@@ -220,6 +220,7 @@ class TDictionaryLoader {
   bool ApplyCode(pugi::xml_node code);
   TOrlimoGroup* GroupById(int id) const;
   int CompareMarkers(const TMarkerKey& a, const TMarkerKey& b) const;
+  void SortByMarker(std::vector<TMarkerKey>& keys) const;
   void PlanMarkerIndex();
   void CreateEntries();
   void SetLocalTexts(TOrlimoElement& entry, const TEntryRecord& record, const TPrefixWords& words) const;
@@ -585,6 +586,37 @@ int TDictionaryLoader::CompareMarkers(const TMarkerKey& a, const TMarkerKey& b) 
   return Records[a.Slot].Marker.compare(Records[b.Slot].Marker);
 }
 
+// By marker, equal markers by record, without comparing: stable counting-sort passes on the
+// length (every length above the key's eight bytes counting as one) and then on each byte of
+// the key, last to first. Only markers longer than the key that share one are then put in
+// order by comparing them.
+void TDictionaryLoader::SortByMarker(std::vector<TMarkerKey>& keys) const {
+  std::vector<TMarkerKey> sorted(keys.size());
+  const auto pass = [&](auto digitOf) {
+    std::array<uint32_t, 257> start{};
+    for (const TMarkerKey& key : keys) ++start[digitOf(key) + 1];
+    if (std::find(start.begin(), start.end(), keys.size()) != start.end()) return;  // one digit for all
+    for (size_t digit = 1; digit < start.size(); ++digit) start[digit] += start[digit - 1];
+    for (const TMarkerKey& key : keys) sorted[start[digitOf(key)]++] = key;
+    keys.swap(sorted);
+  };
+  pass([](const TMarkerKey& key) { return std::min<uint32_t>(key.Length, 9); });
+  for (int shift = 0; shift < 64; shift += 8)
+    pass([shift](const TMarkerKey& key) { return static_cast<uint32_t>(key.Key >> shift) & 0xFFu; });
+
+  for (size_t first = 0; first < keys.size();) {
+    size_t next = first + 1;
+    while (next < keys.size() && keys[next].Key == keys[first].Key) ++next;
+    // Within a run the lengths ascend, so a long marker there is last.
+    if (next - first > 1 && keys[next - 1].Length > 8) {
+      const auto run = keys.begin() + static_cast<std::ptrdiff_t>(first);
+      std::stable_sort(run, run + static_cast<std::ptrdiff_t>(next - first),
+                       [this](const TMarkerKey& a, const TMarkerKey& b) { return CompareMarkers(a, b) < 0; });
+    }
+    first = next;
+  }
+}
+
 // One entry per distinct marker. Of two entries with the same marker the later one (higher
 // id) takes the place unless the kept one is at least as large in both structure type and
 // structure index. Sorting by marker, then by id, lines equal markers up in the order in
@@ -597,12 +629,7 @@ void TDictionaryLoader::PlanMarkerIndex() {
     if (!LeftOutOfMarkerIndex(record.Id))
       keys.push_back({KeyOf(record.Marker), static_cast<uint32_t>(record.Marker.size()), slot});
   }
-  std::sort(keys.begin(), keys.end(), [this](const TMarkerKey& a, const TMarkerKey& b) {
-    if (a.Key != b.Key) return a.Key < b.Key;
-    if (a.Length <= 8 && b.Length <= 8) return a.Length != b.Length ? a.Length < b.Length : a.Slot < b.Slot;
-    const int c = CompareMarkers(a, b);
-    return c != 0 ? c < 0 : a.Slot < b.Slot;
-  });
+  SortByMarker(keys);
   for (size_t first = 0; first < keys.size();) {
     uint32_t kept = keys[first].Slot;
     size_t next = first + 1;

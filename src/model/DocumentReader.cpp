@@ -246,9 +246,12 @@ class TDocumentReader {
       case pugi::node_pcdata:
         AddTextChars(Decode(node.value(), node == CutNode));
         break;
-      case pugi::node_cdata:
-        AddTextChars(Utf8 ? text::Utf8ToAnsi(node.value()) : std::string(node.value()));
+      case pugi::node_cdata: {
+        std::string_view raw = node.value();  // no references inside
+        if (Utf8 && node == CutNode) raw.remove_suffix(CutUtf8Tail(raw));
+        AddTextChars(Utf8 ? text::Utf8ToAnsi(raw) : std::string(raw));
         break;
+      }
       default:
         break;
     }
@@ -303,7 +306,7 @@ void LoadDocumentXml(TOrlimoFormulaList& document, std::string_view bytes) {
     if (last.type() == pugi::node_element &&
         (result.status == pugi::status_bad_start_element || result.status == pugi::status_bad_attribute)) {
       last.parent().remove_child(last);
-    } else if (last.type() == pugi::node_pcdata) {
+    } else if (last.type() == pugi::node_pcdata || last.type() == pugi::node_cdata) {
       cutNode = last;
     }
   }
@@ -313,8 +316,9 @@ void LoadDocumentXml(TOrlimoFormulaList& document, std::string_view bytes) {
   if (std::strcmp(root.name(), "OrlimoFile") == 0) {
     TDocumentReader(document, false, cutNode).ReadLegacy(root);
   } else if (NameIs(root, "orlimo")) {
+    // Only a declaration before the root counts.
     std::string_view encoding;
-    for (pugi::xml_node node : xml.children())
+    for (pugi::xml_node node = xml.first_child(); node != root; node = node.next_sibling())
       if (node.type() == pugi::node_declaration) {
         encoding = node.attribute("encoding").value();
         break;

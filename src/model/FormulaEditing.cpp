@@ -14,15 +14,6 @@ const TOrlimoElement* DictionaryEntry(int32_t id) {
   return ElementDictionary.GetElement(ElementDictionary.IndexOfId(id));
 }
 
-// The dictionary entry a character typed in math becomes, or nullptr: "*" and "/" stand for
-// their elements whatever those are written with, others must be a one-character marker.
-const TOrlimoElement* TypedEntry(char ch) {
-  const int32_t id = TypedCharElementId(ch);
-  if (id >= 0)
-    if (const TOrlimoElement* entry = DictionaryEntry(id)) return entry;
-  return MarkerIndex.GetElement(MarkerIndex.IndexOfMarker(std::string_view(&ch, 1), true));
-}
-
 std::unique_ptr<TOrlimoElement> CopyOf(const TOrlimoElement& entry) {
   auto element = std::make_unique<TOrlimoElement>();
   element->Assign(entry);
@@ -33,6 +24,13 @@ bool IsSingleBlank(const TOrlimoElement* e) { return e->Marker.size() == 1 && e-
 
 }  // namespace
 
+const TOrlimoElement* TypedCharEntry(char ch) {
+  const int32_t id = TypedCharElementId(ch);
+  if (id >= 0)
+    if (const TOrlimoElement* entry = DictionaryEntry(id)) return entry;
+  return MarkerIndex.GetElement(MarkerIndex.IndexOfMarker(std::string_view(&ch, 1), true));
+}
+
 TOrlimoElement* TOrlimoFormula::InsertChar(int index, char ch, bool inText) {
   std::unique_ptr<TOrlimoElement> element;
   if (inText) {
@@ -40,7 +38,7 @@ TOrlimoElement* TOrlimoFormula::InsertChar(int index, char ch, bool inText) {
     element->Id = TextCharId;
     element->Category = catText;
     element->Marker = element->Name = std::string(1, ch);
-  } else if (const TOrlimoElement* entry = TypedEntry(ch)) {
+  } else if (const TOrlimoElement* entry = TypedCharEntry(ch)) {
     element = CopyOf(*entry);
   } else {
     element = std::make_unique<TOrlimoElement>();

@@ -43,9 +43,7 @@ std::optional<int32_t> RequestedStructure(const TOrlimoFormula& line, int index)
 int32_t InsertedId(std::string_view text, int32_t id, bool inText) {
   if (text.empty()) return id;
   if (inText) return TextCharId;
-  const int32_t typed = TypedCharElementId(text[0]);
-  if (typed >= 0 && ElementDictionary.IndexOfId(typed) >= 0) return typed;
-  const TOrlimoElement* entry = MarkerIndex.GetElement(MarkerIndex.IndexOfMarker(text.substr(0, 1), true));
+  const TOrlimoElement* entry = TypedCharEntry(text[0]);
   return entry ? entry->Id : PlainCharId;
 }
 

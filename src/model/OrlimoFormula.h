@@ -49,6 +49,10 @@ inline bool IsTextSectionMarker(const TOrlimoElement* e) { return e && e->IsText
 // whole text sections.
 std::string WritingText(const TOrlimoElement& element, int blankMode);
 
+// The dictionary entry a character typed in math becomes ("*" and "/" their elements
+// whatever those are written with, others a one-character marker), or nullptr.
+const TOrlimoElement* TypedCharEntry(char ch);
+
 class TOrlimoFormula {
  public:
   TOrlimoFormula() = default;

@@ -84,6 +84,12 @@ std::string Utf8ToAnsi(std::string_view utf8, char replacement) {
   out.reserve(utf8.size());
   size_t pos = 0;
   while (pos < utf8.size()) {
+    // ASCII is the same in both: copy runs of it whole (most text of the program's files).
+    size_t run = pos;
+    while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) ++run;
+    out.append(utf8.substr(pos, run - pos));
+    pos = run;
+    if (pos == utf8.size()) break;
     char32_t cp = 0;
     char byte;
     if (DecodeUtf8(utf8, pos, cp) && AnsiOfUnicode(cp, byte))

@@ -46,6 +46,17 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 
 std::optional<int> ParseInt(std::string_view s) {
+  // Plain digits, nearly every number of the program's files, cannot overflow in nine places.
+  if (!s.empty() && s.size() <= 9) {
+    int value = 0;
+    size_t i = 0;
+    for (; i < s.size(); ++i) {
+      const auto digit = static_cast<unsigned>(s[i] - '0');
+      if (digit > 9) break;
+      value = value * 10 + static_cast<int>(digit);
+    }
+    if (i == s.size()) return value;
+  }
   s = Trim(s);
   if (!s.empty() && s.front() == '+') {
     s.remove_prefix(1);

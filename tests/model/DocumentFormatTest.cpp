@@ -181,6 +181,8 @@ TEST_F(DocumentFormatTest, ReadsDocuments) {
        "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><orlimo><text>\xC3\xA9&#233;&#8218;&#128;&#141;</text></orlimo>",
        {"\"\xC3\xA9\xE9\x82\x80\x8D\""}},
       {"no declaration keeps bytes", "<orlimo><text>\xC3\xA9</text></orlimo>", {"\"\xC3\xA9\""}},
+      {"declaration after the root does not count",
+       "<orlimo><text>\xC3\xA9</text></orlimo><?xml version=\"1.0\" encoding=\"UTF-8\"?>", {"\"\xC3\xA9\""}},
       {"only the exact name UTF-8 converts", "<?xml version=\"1.0\" encoding=\"utf-8\"?><orlimo><text>\xC3\xA9</text></orlimo>",
        {"\"\xC3\xA9\""}},
       {"control characters dropped", R"(<orlimo><text>a&#9;b&#1;c</text><math><element char="x&#10;y"/></math></orlimo>)",
@@ -218,7 +220,8 @@ TEST_F(DocumentFormatTest, ReadsDocuments) {
       {"cut text keeps its characters", "<orlimo><text>abc", {R"("abc")"}},
       {"cut reference dropped", "<orlimo><text>ab&#16", {R"("ab")"}},
       {"cut UTF-8 character dropped", kUtf8 + "<orlimo><text>a\xC3", {R"("a")"}},
-      {"not XML", std::string("\x01\x02<<>> \0 random", 17), {}},
+      {"cut character data section", kUtf8 + "<orlimo><text><![CDATA[a\xC3", {R"("a")"}},
+      {"not XML", std::string("\x01\x02<<>> \0 random", 15), {}},
       {"other root", R"(<html><math><element id="11"/></math></html>)", {}},
   };
   for (const TReadCase& c : cases) {

@@ -358,6 +358,11 @@ TEST_F(ElementDictionaryTest, MarkerIndexKeepsOneEntryPerMarker) {
       {"f", 111},         // the higher id is larger in both fields
       {"Z", Close(312)},  // only the three ids themselves are left out
       {"z", Close(313)},
+      // Long markers that share their first eight characters.
+      {"abcdefgh", 122},
+      {"abcdefghhj", 124},
+      {"abcdefghi", 121},
+      {"abcdefghij", 123},
   };
   for (const Case& c : cases) {
     const TOrlimoElement* kept = MarkerIndex[MarkerIndex.IndexOfMarker(c.marker)];
@@ -366,8 +371,13 @@ TEST_F(ElementDictionaryTest, MarkerIndexKeepsOneEntryPerMarker) {
     EXPECT_EQ(kept->Name, Entry(c.id).Name) << c.marker;
     EXPECT_EQ(kept->ElementNumber, Entry(c.id).ElementNumber) << c.marker;
   }
-  // Six single markers, four closing markers of the contested pairs, two of 312/313, one empty.
-  EXPECT_EQ(MarkerIndex.Count(), 13);
+  // Six single markers, four closing markers of the contested pairs, two of 312/313, one empty,
+  // four long markers and the closing marker of one of them.
+  EXPECT_EQ(MarkerIndex.Count(), 18);
+  for (int i = 1; i < MarkerIndex.Count(); ++i) {
+    EXPECT_LT(MarkerIndex[i - 1]->Marker, MarkerIndex[i]->Marker);
+    EXPECT_EQ(MarkerIndex.IndexOfMarker(MarkerIndex[i]->Marker), i) << MarkerIndex[i]->Marker;
+  }
 }
 
 TEST_F(ElementDictionaryTest, WritingElementsAndMarkerChars) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "text/Strings.h"
 
 namespace orlimo::text {
@@ -36,6 +38,7 @@ TEST(Cp1252, UnmappableAndMalformedUtf8BecomeReplacement) {
   EXPECT_EQ(Utf8ToAnsi("x\xC3"), "x?");                   // cut short
   EXPECT_EQ(Utf8ToAnsi("\xC0\x80"), "?");                 // overlong
   EXPECT_EQ(Utf8ToAnsi("\xED\xA0\x80", '#'), "#");        // a surrogate
+  EXPECT_EQ(Utf8ToAnsi("ab\xC3\xA9" "cd\xE2\x82\xAC"), "ab\xE9" "cd\x80");  // runs of ASCII between
 }
 
 TEST(Strings, ParseIntIsStrict) {
@@ -47,6 +50,10 @@ TEST(Strings, ParseIntIsStrict) {
   EXPECT_FALSE(ParseInt("12x"));
   EXPECT_FALSE(ParseInt("+-1"));
   EXPECT_FALSE(ParseInt("99999999999"));
+  EXPECT_EQ(ParseInt("007"), 7);
+  EXPECT_EQ(ParseInt("123456789"), 123456789);
+  EXPECT_EQ(ParseInt("2147483647"), 2147483647);
+  EXPECT_FALSE(ParseInt("2147483648"));
 }
 
 TEST(Strings, TrimAndCase) {
@@ -54,6 +61,17 @@ TEST(Strings, TrimAndCase) {
   EXPECT_EQ(Trim("   "), "");
   EXPECT_TRUE(EqualsNoCase("Orlimo", "ORLIMO"));
   EXPECT_FALSE(EqualsNoCase("Orlimo", "Orlim"));
+  EXPECT_EQ(Trim(""), "");
+  EXPECT_EQ(Trim("x"), "x");
+}
+
+TEST(Strings, ToLowerAnsiFoldsWindows1252Letters) {
+  const std::pair<unsigned char, unsigned char> cases[] = {
+      {'A', 'a'},   {'Z', 'z'},   {'a', 'a'},   {'1', '1'},   {0xC0, 0xE0}, {0xDE, 0xFE},
+      {0xD7, 0xD7}, {0xDF, 0xDF}, {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E}, {0x9F, 0xFF},
+  };
+  for (const auto& [upper, lower] : cases)
+    EXPECT_EQ(static_cast<unsigned char>(ToLowerAnsi(static_cast<char>(upper))), lower) << int(upper);
 }
 
 }  // namespace

@@ -65,3 +65,34 @@ def run_in(run, program):
     def run_tool(*args):
         return run("--program-dir", program, *args)
     return run_tool
+
+
+@pytest.fixture
+def shipped(tmp_path, tool_path):
+    """A program folder with the shipped dictionary and English messages laid out by the build,
+    and a settings file of the test's own (so no stray settings in the build folder count)."""
+    folder = tmp_path / "shipped"
+    folder.mkdir()
+    shutil.copy(tool_path.parent / "OrlimoCode.xml", folder)
+    shutil.copytree(tool_path.parent / "LANG" / "en", folder / "LANG" / "en")
+    (folder / "ORLIMO.CFG").write_text("[Orlimo]\nLanguage=en\nOrlimoCode=en\n")
+    return folder
+
+
+@pytest.fixture
+def run_shipped(run, shipped):
+    """The tool on the shipped data."""
+    def run_tool(*args):
+        return run("--program-dir", shipped, *args)
+    return run_tool
+
+
+# Element ids the model gives characters without a dictionary entry (32-bit, signed).
+SPACE, PLAIN, TEXT = -2**31, -2**31 + 1, -2**31 + 2
+
+
+def id_lines(stdout):
+    """The output of --format ids / the ids command: one list of ids per document line."""
+    text = stdout.decode("utf-8")
+    assert text.endswith("\n")
+    return [[int(i) for i in line.split(" ") if i] for line in text[:-1].split("\n")]

@@ -39,8 +39,8 @@ void PrintUsage(std::ostream& out, std::span<const TCommand> commands) {
     PrintSummary(out, command, "      ");
   }
   out << "\n"
-      << "Output is UTF-8, one JSON object per line. Exit status: 0 found, 1 nothing found,\n"
-      << "2 usage error, 3 other failure.\n";
+      << "Output is UTF-8 (dict: one JSON object per line). Exit status: 0 found or done,\n"
+      << "1 nothing found or the input could not be used, 2 usage error, 3 other failure.\n";
 }
 
 const TCommand* FindCommand(std::span<const TCommand> commands, const std::string& name) {
@@ -51,11 +51,31 @@ const TCommand* FindCommand(std::span<const TCommand> commands, const std::strin
 
 bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
 
-// A word of the command line inside a message, control characters escaped so the message
-// stays on one line.
-std::string Quoted(const std::string& word) { return JsonString(word); }
+// The UTF-8 sequences of a text, one character each (a malformed byte on its own).
+std::vector<std::string> Utf8Characters(const std::string& utf8) {
+  std::vector<std::string> characters;
+  for (size_t i = 0; i < utf8.size();) {
+    size_t length = 1;
+    while (i + length < utf8.size() && (static_cast<unsigned char>(utf8[i + length]) & 0xC0) == 0x80)
+      ++length;
+    characters.push_back(utf8.substr(i, length));
+    i += length;
+  }
+  return characters;
+}
+
+// The program text of a typed text; EUsage naming the first character the code page lacks.
+std::string TypedProgramText(const TOptions& options, const std::string& utf8) {
+  if (auto ansi = ProgramText(utf8)) return *std::move(ansi);
+  for (const std::string& character : Utf8Characters(utf8))
+    if (!ProgramText(character))
+      options.Fail("cannot type " + Quoted(character) + ": Windows-1252 has no such character");
+  options.Fail("the text is not UTF-8");
+}
 
 }  // namespace
+
+std::string Quoted(const std::string& word) { return JsonString(word); }
 
 const std::string& TOptions::Value(const std::string& name) const {
   static const std::string empty;
@@ -117,9 +137,8 @@ TOptions ParseOptions(const std::string& command, std::span<const std::string> w
   return options;
 }
 
-int32_t ParseIdOption(const TOptions& options, const std::string& option) {
-  const std::string& value = options.Value(option);
-  const std::string_view s = text::Trim(value);
+std::optional<int32_t> ParseId(std::string_view text) {
+  const std::string_view s = text::Trim(text);
   if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
     const std::string_view digits = s.substr(2);
     uint32_t id = 0;
@@ -133,10 +152,82 @@ int32_t ParseIdOption(const TOptions& options, const std::string& option) {
       id = (id << 4) | static_cast<uint32_t>(d & 0xF);
     }
     if (ok) return static_cast<int32_t>(id);
-  } else if (const auto id = text::ParseInt(s)) {
-    return *id;
+    return std::nullopt;
   }
+  return text::ParseInt(s);
+}
+
+int32_t ParseIdOption(const TOptions& options, const std::string& option) {
+  const std::string& value = options.Value(option);
+  if (const auto id = ParseId(value)) return *id;
   options.Fail(option + " needs a decimal or 0x hexadecimal number, not " + Quoted(value));
+}
+
+int ParseIntOption(const TOptions& options, const std::string& option, int min, int max) {
+  if (!options.Has(option)) options.Fail(option + " is needed");
+  const std::string& value = options.Value(option);
+  const auto number = text::ParseInt(value);
+  if (!number || *number < min || *number > max)
+    options.Fail(option + " needs a number from " + std::to_string(min) + " to " + std::to_string(max) +
+                 ", not " + Quoted(value));
+  return *number;
+}
+
+std::string ChoiceOption(const TOptions& options, const std::string& option,
+                         std::span<const char* const> choices) {
+  if (!options.Has(option)) return choices.front();
+  const std::string& value = options.Value(option);
+  std::string list;
+  for (const char* choice : choices) {
+    if (value == choice) return value;
+    list += (list.empty() ? "" : ", ") + std::string(choice);
+  }
+  options.Fail(option + " needs one of " + list + ", not " + Quoted(value));
+}
+
+std::vector<TTypedKey> ParseTypedKeys(const TOptions& options, const std::string& utf8) {
+  using TKind = TTypedKey::TKind;
+  const std::string typed = TypedProgramText(options, utf8);
+  std::vector<TTypedKey> keys;
+  const auto add = [&keys](TKind kind, char c = 0, int32_t id = 0) { keys.push_back({kind, c, id}); };
+  for (size_t i = 0; i < typed.size(); ++i) {
+    const char c = typed[i];
+    if (c == '\\') {
+      const char next = i + 1 < typed.size() ? typed[i + 1] : '\0';
+      if (next == 'n') add(TKind::LineBreak);
+      else if (next == '\\' || next == '{') add(TKind::Char, next);
+      else if (next == '\0') options.Fail("the text ends in a lone backslash; type \\\\ for one");
+      else options.Fail("unknown escape " + Quoted(text::AnsiToUtf8(std::string{c, next})) + "; type \\\\ for a backslash");
+      ++i;
+    } else if (c == '{') {
+      const size_t close = typed.find('}', i);
+      const std::string_view name =
+          close == std::string::npos ? std::string_view{} : std::string_view(typed).substr(i + 1, close - i - 1);
+      if (name == "del") add(TKind::Delete);
+      else if (name == "left") add(TKind::Left);
+      else if (name == "right") add(TKind::Right);
+      else if (name.starts_with("id:")) {
+        const auto id = ParseId(name.substr(3));
+        if (!id) options.Fail("{id:N} needs an element id, not " + Quoted(text::AnsiToUtf8("{" + std::string(name) + "}")));
+        add(TKind::Element, 0, *id);
+      } else if (std::string_view(typed).substr(i + 1).starts_with("id:")) {
+        options.Fail("{id: needs a closing brace");
+      } else {
+        add(TKind::Char, c);
+        continue;
+      }
+      i = close;
+    } else if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < typed.size() && typed[i + 1] == '\n') ++i;
+      add(TKind::LineBreak);
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      // A document window never receives these as typed characters.
+      options.Fail("cannot type the control character " + Quoted(std::string(1, c)));
+    } else {
+      add(TKind::Char, c);
+    }
+  }
+  return keys;
 }
 
 std::optional<std::string> ProgramText(const std::string& utf8) {

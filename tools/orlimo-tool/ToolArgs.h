@@ -15,6 +15,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orlimo::tool {
@@ -23,6 +24,7 @@ namespace orlimo::tool {
 enum : int {
   ExitFound = 0,     // the command found or did what was asked
   ExitNothing = 1,   // the command ran but found nothing
+  ExitUnusable = 1,  // the input (a file, a line number) could not be used; said on stderr
   ExitUsage = 2,     // the command line is wrong
   ExitFailure = 3,   // an unexpected failure (reported on stderr)
 };
@@ -95,12 +97,42 @@ struct TCommand {
 int RunTool(std::span<const std::string> arguments, std::span<const TCommand> commands,
             std::ostream& out, std::ostream& err);
 
+// A word of the command line inside a message: quoted, control characters escaped, so the
+// message stays on one line.
+std::string Quoted(const std::string& word);
+
 // An element id: decimal with an optional sign, or 0x and up to eight hexadecimal digits
-// (taken as the 32 bits of the id, so 0x80000001 is negative). EUsage otherwise.
+// (taken as the 32 bits of the id, so 0x80000001 is negative). nullopt otherwise.
+std::optional<int32_t> ParseId(std::string_view text);
+// The id given as the option's value; EUsage when it is none.
 int32_t ParseIdOption(const TOptions& options, const std::string& option);
+
+// The option's value as a decimal number in min..max; EUsage when it is missing or is not.
+int ParseIntOption(const TOptions& options, const std::string& option, int min, int max);
+
+// The option's value, one of choices; the first choice when the option is not given.
+std::string ChoiceOption(const TOptions& options, const std::string& option,
+                         std::span<const char* const> choices);
 
 // A command-line text (UTF-8) as program text. nullopt when it holds a character the 8-bit
 // code page lacks, or is not UTF-8: such a text can match nothing in the program.
 std::optional<std::string> ProgramText(const std::string& utf8);
+
+// One key of a typed text: a character, or what an escape stands for.
+struct TTypedKey {
+  enum class TKind { Char, LineBreak, Element, Delete, Left, Right };
+  TKind Kind = TKind::Char;
+  char Char = 0;    // TKind::Char: the program character (Windows-1252)
+  int32_t Id = 0;   // TKind::Element: the element asked for (-1 to -4 by position)
+};
+
+// The keys of a typed text (UTF-8). Every character stands for itself except:
+//   \n  a line break (so does a real line break: LF, CR or CR LF)
+//   \\  a backslash           \{  a brace (so "{del}" can be typed as characters)
+//   {id:N}  element N (an id as ParseId reads it)
+//   {del} {left} {right}  the Delete key and the arrow keys
+// A "{" that starts none of these is the character. EUsage for a character outside the code
+// page, another control character, an unknown escape or a malformed {id:N}.
+std::vector<TTypedKey> ParseTypedKeys(const TOptions& options, const std::string& utf8);
 
 }  // namespace orlimo::tool

@@ -23,6 +23,7 @@ TToolContext::TToolContext(TGlobalOptions options, std::ostream& out, std::ostre
 TToolContext::~TToolContext() {
   SetErrorSink({});
   if (Messages) InstallMessages(nullptr);
+  if (Config) InstallSettings(nullptr);
 }
 
 void TToolContext::Load() {
@@ -31,12 +32,12 @@ void TToolContext::Load() {
 
   Lang = Options.Language.value_or("");
   CodeName = Options.Code.value_or("");
-  if (Lang.empty() || CodeName.empty()) {
-    // The program's own choice, so the tool answers as the editor would.
-    const TOrlimoConfig settings(SettingsFile());
-    if (Lang.empty()) Lang = settings.Language;
-    if (CodeName.empty()) CodeName = settings.OrlimoCode;
-  }
+  // The program's own settings, so the tool answers as the editor would.
+  Config = std::make_unique<TOrlimoConfig>(SettingsFile());
+  Config->NormalizeSeparationSpaceNumber();  // as the editor does at start-up
+  InstallSettings(Config.get());
+  if (Lang.empty()) Lang = Config->Language;
+  if (CodeName.empty()) CodeName = Config->OrlimoCode;
   if (Lang.empty()) Lang = "en";
   if (CodeName.empty()) CodeName = "en";
 

@@ -8,6 +8,7 @@
 #include "ToolArgs.h"
 
 namespace orlimo {
+class TOrlimoConfig;
 class TOrlimoMsg;
 }
 
@@ -22,8 +23,9 @@ class TToolContext {
   TToolContext(const TToolContext&) = delete;
   TToolContext& operator=(const TToolContext&) = delete;
 
-  // Reads the settings (for the language and code not given on the command line), installs
-  // that language's messages and loads the element dictionary. Only the first call works.
+  // Reads and installs the settings (the language and code not given on the command line,
+  // and whatever else the model asks of them, as the editor would), installs that
+  // language's messages and loads the element dictionary. Only the first call works.
   void Load();
 
   const std::string& Language() const { return Lang; }
@@ -36,6 +38,7 @@ class TToolContext {
   TGlobalOptions Options;
   std::string Lang;
   std::string CodeName;
+  std::unique_ptr<TOrlimoConfig> Config;
   std::unique_ptr<TOrlimoMsg> Messages;
   bool Loaded = false;
 };

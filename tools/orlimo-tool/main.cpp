@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "DictCommand.h"
+#include "DocumentCommands.h"
 #include "ToolArgs.h"
+#include "TypeCommand.h"
 
 int main(int argc, char** argv) {
   using namespace orlimo::tool;
   // New commands are added here; their options live with them.
-  const TCommand commands[] = {DictCommand};
+  const TCommand commands[] = {DictCommand, TypeCommand,        TextCommand,
+                               IdsCommand,  ExpressionsCommand, RoundtripCommand};
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   return RunTool(arguments, commands, std::cout, std::cerr);
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/FileReplace.h"
 #include "text/Cp1252.h"
 #include "text/Strings.h"
 
@@ -145,26 +146,6 @@ std::string TIniFile::ToString() const {
   return out;
 }
 
-bool TIniFile::Save(const fs::path& file) const {
-  // Write beside the old file and rename over it, so a failure never leaves half a file.
-  const fs::path temp = file.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << ToString();
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ec;
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, file, ec);
-  if (!ec) return true;
-  fs::remove(temp, ec);
-  return false;
-}
+bool TIniFile::Save(const fs::path& file) const { return ReplaceFileContents(file, ToString()); }
 
 }  // namespace orlimo

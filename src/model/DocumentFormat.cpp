@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/FileReplace.h"
 #include "text/Cp1252.h"
 
 namespace orlimo {
@@ -142,47 +143,6 @@ std::vector<const TOrlimoFormula*> AllLines(const TOrlimoFormulaList& list) {
   return lines;
 }
 
-// Writes the file beside the old one and renames it over it, so the old file stays whole
-// until the new one is complete.
-bool ReplaceFile(const fs::path& fileName, const std::string& bytes) {
-  std::error_code ec;
-  fs::path target = fileName;
-  if (fs::is_symlink(fileName, ec)) {
-    target = fs::weakly_canonical(fileName, ec);  // replace the file, not the link
-    if (ec) return false;
-  }
-  const fs::file_status old = fs::status(target, ec);
-  const bool exists = !ec && fs::exists(old);
-  if (exists && fs::is_directory(old)) return false;
-  // Renaming would replace a file that could not be written in place.
-  constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-  if (exists && (old.permissions() & anyWrite) == fs::perms::none) return false;
-  fs::path temp;
-  for (int n = 0; n < 100 && temp.empty(); ++n) {
-    fs::path candidate = target;
-    candidate += ".~" + std::to_string(n) + ".tmp";
-    if (!fs::exists(candidate, ec) && !ec) temp = candidate;
-  }
-  if (temp.empty()) return false;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  if (exists) fs::permissions(temp, old.permissions(), ec);
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
-}
-
 // Prose for the wrapper: blanks as no-break spaces, references, line breaks as <br/>.
 // A zero byte would end the XML text early; control characters are dropped when read.
 std::string ProseXml(std::string_view line) {
@@ -233,7 +193,7 @@ void TOrlimoFormulaList::SaveToStream(std::ostream& stream) const {
 std::string TOrlimoFormulaList::SaveToString() const { return LinesToXml(AllLines(*this)); }
 
 bool TOrlimoFormulaList::SaveToFile(const std::filesystem::path& fileName) const {
-  return ReplaceFile(fileName, SaveToString());
+  return ReplaceFileContents(fileName, SaveToString());
 }
 
 std::string XmlEncodeAnsi(std::string_view text) {

@@ -1,0 +1,58 @@
+#pragma once
+// What every benchmark here prints: the console table, then each figure as a ratio against a
+// baseline measured in the same run. The machines are shared, and other users only ever add
+// time, so each benchmark's fastest repetition is the figure, CPU time first.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orlimo::bench {
+
+// Per iteration, in the benchmark's time unit.
+struct TTimes {
+  double Cpu = 0;
+  double Real = 0;
+};
+
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const std::string& name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "min" : !Fastest.count(name))
+        Fastest[name] = {run.GetAdjustedCPUTime(), run.GetAdjustedRealTime()};
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // nullptr when the benchmark did not run (filtered out, or failed).
+  const TTimes* Find(const std::string& name) const {
+    const auto it = Fastest.find(name);
+    return it == Fastest.end() || it->second.Cpu <= 0 || it->second.Real <= 0 ? nullptr : &it->second;
+  }
+
+  // "label = ratio (CPU time; real time ratio)" when both benchmarks ran.
+  void PrintRatio(const char* label, const std::string& measured, const std::string& baseline) const {
+    const TTimes* m = Find(measured);
+    const TTimes* b = Find(baseline);
+    if (m && b) std::printf("%s = %.2f (CPU time; real time %.2f)\n", label, m->Cpu / b->Cpu, m->Real / b->Real);
+  }
+
+  std::map<std::string, TTimes> Fastest;
+};
+
+inline double Minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+// Alternating the repetitions of all benchmarks keeps a busy moment of the machine from
+// falling on one of them only. Inserted before the caller's flags, so theirs still win.
+inline void InterleaveRepetitions(std::vector<char*>& args) {
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+}
+
+}  // namespace orlimo::bench

@@ -33,20 +33,26 @@ class TRatioReporter : public benchmark::ConsoleReporter {
   // nullptr when the benchmark did not run (filtered out, or failed).
   const TTimes* Find(const std::string& name) const {
     const auto it = Fastest.find(name);
-    return it == Fastest.end() || it->second.Cpu <= 0 || it->second.Real <= 0 ? nullptr : &it->second;
+    if (it == Fastest.end() || it->second.Cpu <= 0 || it->second.Real <= 0) return nullptr;
+    return &it->second;
   }
 
   // "label = ratio (CPU time; real time ratio)" when both benchmarks ran.
-  void PrintRatio(const char* label, const std::string& measured, const std::string& baseline) const {
+  void PrintRatio(const char* label, const std::string& measured,
+                  const std::string& baseline) const {
     const TTimes* m = Find(measured);
     const TTimes* b = Find(baseline);
-    if (m && b) std::printf("%s = %.2f (CPU time; real time %.2f)\n", label, m->Cpu / b->Cpu, m->Real / b->Real);
+    if (m && b)
+      std::printf("%s = %.2f (CPU time; real time %.2f)\n", label, m->Cpu / b->Cpu,
+                  m->Real / b->Real);
   }
 
   std::map<std::string, TTimes> Fastest;
 };
 
-inline double Minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+inline double Minimum(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
+}
 
 // Alternating the repetitions of all benchmarks keeps a busy moment of the machine from
 // falling on one of them only. Inserted before the caller's flags, so theirs still win.

@@ -70,6 +70,7 @@ def test_text_sections(run_shipped, text, ids, shown):
 
 @pytest.mark.parametrize("text, lines", [
     ("a\\nb", ["a", "b"]),
+    ("\\na", ["", "a"]),                              # a break before anything typed
     ("a\nb", ["a", "b"]),                             # a real line break is Enter too
     ("a\r\nb\rc", ["a", "b", "c"]),
     ("a{left}\\n", ["", "a"]),                        # at column 0 the line moves down
@@ -88,6 +89,8 @@ def test_text_sections(run_shipped, text, ids, shown):
     ("12{left}{del}", ["1"]),
     ("12{left}{left}3", ["312"]),
     ("sin{left}{del}", [""]),                         # left goes to a marker's start
+    ("sin{left}12", ["12sin"]),
+    ("x sin{left}{left}1", ["x1 sin"]),
     ("ab{left}{left}{left}c", ["cab"]),               # the document's start stops it
     ("a{right}b", ["ab"]),                            # so does its end
     ("a\\nb{left}{left}{right}{right}c", ["a", "bc"]),  # across the line break both ways
@@ -159,6 +162,7 @@ class TestFixtureDictionary:
     ["type", "--no-completion", "--no-completion", "1"],
     ["type", "->"],                    # an option to the parser; "--" first types it
     ["type", "π"],                     # not in Windows-1252
+    ["type", "a\udcffb"],              # the byte 0xFF: not UTF-8 (and not echoed)
     ["type", "a\\"],
     ["type", "\\q"],
     ["type", "{id:x}"],

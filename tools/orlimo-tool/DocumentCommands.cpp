@@ -16,7 +16,8 @@ constexpr TOptionSpec ExpressionsOptions[] = {{"--line", true}};
 
 int RunText(const TOptions& options, TToolContext& context) {
   options.RequirePositionals(1, 1);
-  const int blankMode = options.Has("--blank-mode") ? ParseIntOption(options, "--blank-mode", 0, 2) : 0;
+  const int blankMode =
+      options.Has("--blank-mode") ? ParseIntOption(options, "--blank-mode", 0, 2) : 0;
   context.Load();
   TOrlimoFormulaList document;
   if (!LoadDocumentFile(options, context, options.Positionals()[0], document)) return ExitUnusable;
@@ -41,8 +42,8 @@ int RunExpressions(const TOptions& options, TToolContext& context) {
   if (!LoadDocumentFile(options, context, options.Positionals()[0], document)) return ExitUnusable;
   const TOrlimoFormula* line = document.Lines(lineNo);
   if (!line) {
-    context.Err << "orlimo-tool: expressions: the document has no line " << lineNo << " (lines 0 to "
-                << document.Count() - 1 << ")" << std::endl;
+    context.Err << "orlimo-tool: expressions: the document has no line " << lineNo
+                << " (lines 0 to " << document.Count() - 1 << ")" << std::endl;
     return ExitUnusable;
   }
   const TExpressionSplit split = SplitIntoExpressions(*line, 0);
@@ -55,7 +56,8 @@ int RunRoundtrip(const TOptions& options, TToolContext& context) {
   context.Load();
   TOrlimoFormulaList document;
   if (!LoadDocumentFile(options, context, options.Positionals()[0], document)) return ExitUnusable;
-  return SaveDocumentFile(options, context, options.Positionals()[1], document) ? ExitFound : ExitUnusable;
+  return SaveDocumentFile(options, context, options.Positionals()[1], document) ? ExitFound
+                                                                                : ExitUnusable;
 }
 
 }  // namespace

@@ -14,9 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Complain(const TOptions& options, TToolContext& context, const fs::path& file, const char* what) {
-  context.Err << "orlimo-tool: " << options.Command() << ": " << Quoted(file.string()) << ' ' << what
-              << std::endl;
+void Complain(const TOptions& options, TToolContext& context, const fs::path& file,
+              const char* what) {
+  context.Err << "orlimo-tool: " << options.Command() << ": " << Quoted(file.string()) << ' '
+              << what << std::endl;
 }
 
 }  // namespace

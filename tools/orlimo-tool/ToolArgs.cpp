@@ -56,7 +56,8 @@ std::vector<std::string> Utf8Characters(const std::string& utf8) {
   std::vector<std::string> characters;
   for (size_t i = 0; i < utf8.size();) {
     size_t length = 1;
-    while (i + length < utf8.size() && (static_cast<unsigned char>(utf8[i + length]) & 0xC0) == 0x80)
+    while (i + length < utf8.size() &&
+           (static_cast<unsigned char>(utf8[i + length]) & 0xC0) == 0x80)
       ++length;
     characters.push_back(utf8.substr(i, length));
     i += length;
@@ -64,12 +65,25 @@ std::vector<std::string> Utf8Characters(const std::string& utf8) {
   return characters;
 }
 
+// Whether one sequence of Utf8Characters has the length its first byte announces.
+bool WellFormed(const std::string& character) {
+  const auto lead = static_cast<unsigned char>(character[0]);
+  const size_t length = lead < 0x80                  ? 1
+                        : lead >= 0xC2 && lead <= 0xDF ? 2
+                        : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                       : 0;
+  return character.size() == length;
+}
+
 // The program text of a typed text; EUsage naming the first character the code page lacks.
 std::string TypedProgramText(const TOptions& options, const std::string& utf8) {
   if (auto ansi = ProgramText(utf8)) return *std::move(ansi);
-  for (const std::string& character : Utf8Characters(utf8))
-    if (!ProgramText(character))
-      options.Fail("cannot type " + Quoted(character) + ": Windows-1252 has no such character");
+  for (const std::string& character : Utf8Characters(utf8)) {
+    if (ProgramText(character)) continue;
+    if (!WellFormed(character)) break;  // not to be shown as it stands
+    options.Fail("cannot type " + Quoted(character) + ": Windows-1252 has no such character");
+  }
   options.Fail("the text is not UTF-8");
 }
 
@@ -168,8 +182,8 @@ int ParseIntOption(const TOptions& options, const std::string& option, int min, 
   const std::string& value = options.Value(option);
   const auto number = text::ParseInt(value);
   if (!number || *number < min || *number > max)
-    options.Fail(option + " needs a number from " + std::to_string(min) + " to " + std::to_string(max) +
-                 ", not " + Quoted(value));
+    options.Fail(option + " needs a number from " + std::to_string(min) + " to " +
+                 std::to_string(max) + ", not " + Quoted(value));
   return *number;
 }
 
@@ -189,7 +203,11 @@ std::vector<TTypedKey> ParseTypedKeys(const TOptions& options, const std::string
   using TKind = TTypedKey::TKind;
   const std::string typed = TypedProgramText(options, utf8);
   std::vector<TTypedKey> keys;
-  const auto add = [&keys](TKind kind, char c = 0, int32_t id = 0) { keys.push_back({kind, c, id}); };
+  const auto add = [&keys](TKind kind, char c = 0, int32_t id = 0) {
+    keys.push_back({kind, c, id});
+  };
+  // Messages show the text as given, in UTF-8.
+  const auto shown = [](const std::string& ansi) { return Quoted(text::AnsiToUtf8(ansi)); };
   for (size_t i = 0; i < typed.size(); ++i) {
     const char c = typed[i];
     if (c == '\\') {
@@ -197,18 +215,20 @@ std::vector<TTypedKey> ParseTypedKeys(const TOptions& options, const std::string
       if (next == 'n') add(TKind::LineBreak);
       else if (next == '\\' || next == '{') add(TKind::Char, next);
       else if (next == '\0') options.Fail("the text ends in a lone backslash; type \\\\ for one");
-      else options.Fail("unknown escape " + Quoted(text::AnsiToUtf8(std::string{c, next})) + "; type \\\\ for a backslash");
+      else options.Fail("unknown escape " + shown({c, next}) + "; type \\\\ for a backslash");
       ++i;
     } else if (c == '{') {
       const size_t close = typed.find('}', i);
-      const std::string_view name =
-          close == std::string::npos ? std::string_view{} : std::string_view(typed).substr(i + 1, close - i - 1);
+      const std::string_view name = close == std::string::npos
+                                        ? std::string_view{}
+                                        : std::string_view(typed).substr(i + 1, close - i - 1);
       if (name == "del") add(TKind::Delete);
       else if (name == "left") add(TKind::Left);
       else if (name == "right") add(TKind::Right);
       else if (name.starts_with("id:")) {
         const auto id = ParseId(name.substr(3));
-        if (!id) options.Fail("{id:N} needs an element id, not " + Quoted(text::AnsiToUtf8("{" + std::string(name) + "}")));
+        if (!id)
+          options.Fail("{id:N} needs an element id, not " + shown("{" + std::string(name) + "}"));
         add(TKind::Element, 0, *id);
       } else if (std::string_view(typed).substr(i + 1).starts_with("id:")) {
         options.Fail("{id: needs a closing brace");

@@ -3,6 +3,7 @@
 // baseline measured in the same run. The machines are shared, and other users only ever add
 // time, so each benchmark's fastest repetition is the figure, CPU time first.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,9 @@ struct TTimes {
 
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal: the figures often go to a log.
+  TRatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;

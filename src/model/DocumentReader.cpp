@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <istream>
 #include <iterator>
 #include <optional>
@@ -338,17 +339,25 @@ void LoadDocumentXml(TOrlimoFormulaList& document, std::string_view bytes) {
 
 void TOrlimoFormulaList::LoadFromString(std::string_view text) { LoadDocumentXml(*this, text); }
 
-void TOrlimoFormulaList::LoadFromStream(std::istream& stream) {
-  const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-  LoadDocumentXml(*this, bytes);
+namespace {
+
+// The whole rest of a stream, read in blocks rather than a character at a time.
+std::string ReadAll(std::istream& stream) {
+  std::ostringstream bytes;
+  bytes << stream.rdbuf();
+  return std::move(bytes).str();
 }
+
+}  // namespace
+
+void TOrlimoFormulaList::LoadFromStream(std::istream& stream) { LoadDocumentXml(*this, ReadAll(stream)); }
 
 bool TOrlimoFormulaList::LoadFromFile(const std::filesystem::path& fileName) {
   std::error_code ec;
   if (std::filesystem::is_directory(fileName, ec)) return false;
   std::ifstream in(fileName, std::ios::binary);
   if (!in) return false;
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = ReadAll(in);
   if (in.bad()) return false;
   LoadDocumentXml(*this, bytes);
   return true;

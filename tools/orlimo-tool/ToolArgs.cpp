@@ -134,13 +134,13 @@ TOptions ParseOptions(const std::string& command, std::span<const std::string> w
       options.Help = true;
       continue;
     }
-    const TOptionSpec* spec = nullptr;
+    const TOptionSpec* known = nullptr;
     for (const TOptionSpec& candidate : specs)
-      if (word == candidate.Name) spec = &candidate;
-    if (!spec) options.Fail("unknown option " + Quoted(word));
+      if (word == candidate.Name) known = &candidate;
+    if (!known) options.Fail("unknown option " + Quoted(word));
     if (options.Has(word)) options.Fail(word + " given twice");
     std::string value;
-    if (spec->TakesValue) {
+    if (known->TakesValue) {
       // The next word is the value even when it starts with a dash: "-" is a marker.
       if (i + 1 >= words.size()) options.Fail(word + " needs a value");
       value = words[++i];

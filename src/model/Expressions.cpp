@@ -236,19 +236,45 @@ TCaretStop PrevMarkerPos(const TOrlimoFormulaList& document, int line, int colum
   return {true, line, f->PosOfIndex(prev)};
 }
 
-TCaretStop NextExpressionPos(const TOrlimoFormulaList& document, int line, int column) {
-  const TOrlimoFormula* f = document.Lines(line);
-  if (!f || column < 0) return {};
-  const TExpressionSplit split = SplitAtCaret(*f, column);
-  if (split.Index < 0) return {};
-  const TOrlimoFormula& expression = *split.Expressions->Lines(split.Expression);
-  const TOrlimoElement* e = expression[split.Index];
-  if (StuckAtEnd(expression, e)) return {};
+namespace {
 
-  // A marker looks for its partner; text moves by words.
-  TOrlimoElement pattern;
-  const bool hasPattern = e && !IsTextChar(e) && !IsTextClose(e);
-  if (hasPattern) pattern.Assign(*e);
+// Where an expression move starts: the caret's expression and element, and the pattern
+// (a detached copy of a marker, which looks for its partner; text moves by words instead).
+struct TExpressionCaret {
+  const TOrlimoFormula* Line = nullptr;
+  TExpressionSplit Split;
+  const TOrlimoFormula* Expression = nullptr;
+  const TOrlimoElement* Element = nullptr;
+  TOrlimoElement Pattern;
+  bool HasPattern = false;
+};
+
+// False when the caret cannot move by expression from there.
+bool ExpressionCaretAt(const TOrlimoFormulaList& document, int line, int column, TExpressionCaret& caret) {
+  caret.Line = document.Lines(line);
+  if (!caret.Line || column < 0) return false;
+  caret.Split = SplitAtCaret(*caret.Line, column);
+  if (caret.Split.Index < 0) return false;
+  caret.Expression = caret.Split.Expressions->Lines(caret.Split.Expression);
+  caret.Element = (*caret.Expression)[caret.Split.Index];
+  if (StuckAtEnd(*caret.Expression, caret.Element)) return false;
+  const TOrlimoElement* e = caret.Element;
+  caret.HasPattern = e && !IsTextChar(e) && !IsTextClose(e);
+  if (caret.HasPattern) caret.Pattern.Assign(*e);
+  return true;
+}
+
+}  // namespace
+
+TCaretStop NextExpressionPos(const TOrlimoFormulaList& document, int line, int column) {
+  TExpressionCaret caret;
+  if (!ExpressionCaretAt(document, line, column, caret)) return {};
+  const TOrlimoFormula* f = caret.Line;
+  const TExpressionSplit& split = caret.Split;
+  const TOrlimoFormula& expression = *caret.Expression;
+  const TOrlimoElement* e = caret.Element;
+  const TOrlimoElement& pattern = caret.Pattern;
+  const bool hasPattern = caret.HasPattern;
 
   int stop = -1;
   if (e) {
@@ -276,18 +302,14 @@ TCaretStop NextExpressionPos(const TOrlimoFormulaList& document, int line, int c
 }
 
 TCaretStop PrevExpressionPos(const TOrlimoFormulaList& document, int line, int column) {
-  const TOrlimoFormula* f = document.Lines(line);
-  if (!f || column < 0) return {};
+  TExpressionCaret caret;
+  if (!ExpressionCaretAt(document, line, column, caret)) return {};
+  const TOrlimoFormula* f = caret.Line;
   const bool withinLine = column <= f->TextLength();
-  const TExpressionSplit split = SplitAtCaret(*f, column);
-  if (split.Index < 0) return {};
-  const TOrlimoFormula& expression = *split.Expressions->Lines(split.Expression);
-  const TOrlimoElement* e = expression[split.Index];
-  if (StuckAtEnd(expression, e)) return {};
-
-  TOrlimoElement pattern;
-  const bool hasPattern = e && !IsTextChar(e) && !IsTextClose(e);
-  if (hasPattern) pattern.Assign(*e);
+  const TExpressionSplit& split = caret.Split;
+  const TOrlimoFormula& expression = *caret.Expression;
+  const TOrlimoElement& pattern = caret.Pattern;
+  const bool hasPattern = caret.HasPattern;
 
   int stop = -1;
   if (hasPattern) {

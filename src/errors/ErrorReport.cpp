@@ -96,7 +96,22 @@ bool ReportException(std::string_view sender, int flags, std::string text, const
   return true;
 }
 
-bool SendToErrorMapping(std::string_view text) { return SendToErrorMapping(ErrorMappingName, text); }
+namespace {
+std::mutex MappingNameGuard;
+std::string MappingName = DefaultErrorMappingName;
+}  // namespace
+
+std::string ErrorMappingName() {
+  std::lock_guard lock(MappingNameGuard);
+  return MappingName;
+}
+
+void SetErrorMappingName(std::string name) {
+  std::lock_guard lock(MappingNameGuard);
+  MappingName = name.empty() ? DefaultErrorMappingName : std::move(name);
+}
+
+bool SendToErrorMapping(std::string_view text) { return SendToErrorMapping(ErrorMappingName(), text); }
 
 bool SendToErrorMapping(const std::string& blockName, std::string_view text) {
   TSharedMemory block;

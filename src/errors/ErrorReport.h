@@ -73,6 +73,10 @@ class EOutOfMapped : public std::runtime_error {
 };
 
 // The name of the shared memory block, as a controlling program creates it.
-constexpr const char* ErrorMappingName = "OrlimoMappedErr";
+constexpr const char* DefaultErrorMappingName = "OrlimoMappedErr";
+// The block shown errors go to: the default name unless pointed elsewhere (tests give each
+// process a private name, so that runs side by side never see each other's block).
+std::string ErrorMappingName();
+void SetErrorMappingName(std::string name);
 
 }  // namespace orlimo

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -23,8 +25,7 @@ using test::TempDir;
 class ErrorReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(TSharedMemory().Open(ErrorMappingName))
-        << "a block " << ErrorMappingName << " exists on this machine (/dev/shm); shown errors would go there";
+    SetErrorMappingName("OrlimoTestMappedErr-" + std::to_string(::getpid()));
     ASSERT_FALSE(Msg.Text(TMsgKey::msg_e_title).empty()) << "fixture messages not loaded";
     InstallMessages(&Msg);
     SetErrorSink([this](const TErrorDisplay& d) { Shown.push_back(d); });
@@ -34,6 +35,7 @@ class ErrorReportTest : public ::testing::Test {
     InstallMessages(nullptr);
     SetErrorSink({});
     ResetAppLog();
+    SetErrorMappingName({});
   }
 
   fs::path LogFile() const { return Dir / "Orlimo.Log"; }
@@ -168,11 +170,11 @@ TEST_F(ErrorReportTest, EmptySinkRestoresTheStderrDefault) {
 // The one test on the real block name: it creates and removes the block itself.
 TEST_F(ErrorReportTest, ShownErrorsGoToTheMappingWhenAControllingProgramProvidesIt) {
   struct RealBlock {
-    RealBlock() { EXPECT_TRUE(TSharedMemory::Create(ErrorMappingName, 256)); }
-    ~RealBlock() { TSharedMemory::Remove(ErrorMappingName); }
+    RealBlock() { EXPECT_TRUE(TSharedMemory::Create(ErrorMappingName(), 256)); }
+    ~RealBlock() { TSharedMemory::Remove(ErrorMappingName()); }
   } real;
   TSharedMemory view;
-  ASSERT_TRUE(view.Open(ErrorMappingName));
+  ASSERT_TRUE(view.Open(ErrorMappingName()));
   std::memcpy(view.data(), "256\x01", 4);
 
   EXPECT_TRUE(ReportError("TSender", erShow, ecParserSyntax, {}, "x"));

@@ -39,21 +39,19 @@ constexpr int TypedCharacters = 100000;
 // In the typed lines: the right arrow key, which leaves a text section past its closing marker.
 constexpr char RightKey = '\x01';
 
-// Lines as a user types them in code "en" (Windows-1252): « opens prose (the closing » comes
-// with it), the right arrow leaves it; # | \ fraction, ^ ` power, & ? root, lim ... • limit,
-// ƒ ¸ ¨ † integral, ~ Greek, $ sets, @ constants.
+// Lines as a user types them in code "en" (Windows-1252): \xAB opens prose (the closing \xBB
+// comes with it), the right arrow leaves it; # \xF7 \xA4 fraction, ^ power, root \xBF root,
+// lim \xAF limit, int \xA3 \xA5 integral, | \xA6 absolute value, ~ Greek, $ sets, @ symbols.
 const char* const TypedLines[] = {
-    "x<=sin(y)+@p*2 -> #a|b\\^2`",
-    "\xABThe sum of the first n numbers is\x01 #n(n+1)|2\\",
-    "lim x->@8 \x95#1|x\\=0",
-    "f(x)=arcsin(x)+cos(x)^2`, x>=0 <=> |x|<=1",
-    "\x83"
-    "0\xB8"
-    "1\xA8x^2`dx\x86=#1|3\\",
-    "~a+~b=~g; A$uB $s $R",
+    "x<=sin(y)+~p*2 -> #a\xF7" "b\xA4^2",
+    "\xABThe sum of the first n numbers is\x01 #n(n+1)\xF7" "2\xA4",
+    "lim x->@8\xAF #1\xF7x\xA4=0",
+    "f(x)=arcsin(x)+cos(x)^2, x>=0 <=> |x\xA6<=1",
+    "int 0\xA3" "1\xA5 x^2dx=#1\xF7" "3\xA4",
+    "~a+~b=~g; A$uB $i $R",
     "\xAB"
     "A line of prose only, with words and no mathematics in it at all.\x01",
-    "&x^2`+1?>=x, sinh(x)-tanh(x)=ln(e)",
+    "rootx^2+1\xBF>=x, sinh(x)-tanh(x)=ln(e)",
 };
 
 // One key of the typed lines, as a document window applies it.
@@ -159,11 +157,7 @@ struct TFiles {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  bench::InterleaveRepetitions(args);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  if (!bench::InitializeInterleaved(argc, argv)) return 1;
 
   const std::filesystem::path dictionary = ProgramFile("OrlimoCode.xml");
   LoadElementDictionaryFile(dictionary, "en", "en");

@@ -65,4 +65,14 @@ inline void InterleaveRepetitions(std::vector<char*>& args) {
   args.insert(args.begin() + 1, interleave);
 }
 
+// The start of a benchmark program whose repetitions interleave; false on arguments the
+// library does not know (already reported).
+inline bool InitializeInterleaved(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  InterleaveRepetitions(args);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  return !benchmark::ReportUnrecognizedArguments(count, args.data());
+}
+
 }  // namespace orlimo::bench

@@ -23,13 +23,13 @@ void DefaultSink(const TErrorDisplay& display) {
 std::mutex SinkGuard;
 TErrorSink Sink = DefaultSink;
 
-void Show(std::string text, bool topmost) {
+void Show(std::string text, bool topmost, int code) {
   TErrorSink sink;
   {
     std::lock_guard lock(SinkGuard);
     sink = Sink;
   }
-  sink(TErrorDisplay{std::move(text), Messages().Text(TMsgKey::msg_e_title), topmost});
+  sink(TErrorDisplay{std::move(text), Messages().Text(TMsgKey::msg_e_title), topmost, code});
 }
 
 // A log that cannot be written must not keep the error from the user, nor turn an error
@@ -83,7 +83,7 @@ bool ReportError(std::string_view sender, int flags, int code, std::string logTe
     if (logText.empty()) logText = "Unknown error: User = " + text;
     LogQuietly(sender, logText, false, nullptr);
   }
-  if ((flags & erShow) && !SendToErrorMapping(text)) Show(std::move(text), true);
+  if ((flags & erShow) && !SendToErrorMapping(text)) Show(std::move(text), true, code);
   return true;
 }
 
@@ -92,7 +92,7 @@ bool ReportException(std::string_view sender, int flags, std::string text, const
     if (text.empty()) text = "Unknown exception: Sender = " + std::string(sender);
     LogQuietly(sender, text, true, address);
   }
-  if ((flags & erShow) && !SendToErrorMapping(text)) Show(std::move(text), false);
+  if ((flags & erShow) && !SendToErrorMapping(text)) Show(std::move(text), false, 0);
   return true;
 }
 

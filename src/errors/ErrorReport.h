@@ -43,6 +43,7 @@ struct TErrorDisplay {
   std::string Text;
   std::string Caption;
   bool Topmost = false;
+  int Code = 0;  // the error code; 0 for an exception
 };
 using TErrorSink = std::function<void(const TErrorDisplay&)>;
 void SetErrorSink(TErrorSink sink);

@@ -1,4 +1,5 @@
 // Editing one line: typed characters, requested elements, copying between lines, blanks.
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -117,6 +118,12 @@ TOrlimoElement* TOrlimoFormula::InsertAtPos(int column, int32_t id, bool inText,
   return element;
 }
 
+// Grows geometrically, so a line built from many small pieces is not copied again each time.
+void TOrlimoFormula::ReserveMore(size_t added) {
+  const size_t needed = Items.size() + added;
+  if (needed > Items.capacity()) Items.reserve(std::max(needed, Items.capacity() * 2));
+}
+
 void TOrlimoFormula::CopyFrom(TOrlimoFormula& source, int start, TCopyMode mode, int count) {
   if (mode != TCopyMode::Move) {
     CopyFrom(static_cast<const TOrlimoFormula&>(source), start, mode, count);
@@ -129,7 +136,7 @@ void TOrlimoFormula::CopyFrom(TOrlimoFormula& source, int start, TCopyMode mode,
   std::vector<TOrlimoElement*> moved(source.Items.begin() + start, source.Items.begin() + end);
   source.Items.erase(source.Items.begin() + start, source.Items.begin() + end);
   for (const TOrlimoElement* e : moved) source.AddLength(e, -1);
-  Items.reserve(Items.size() + moved.size());
+  ReserveMore(moved.size());
   for (TOrlimoElement* e : moved) Append(e);
 }
 
@@ -138,7 +145,7 @@ void TOrlimoFormula::CopyFrom(const TOrlimoFormula& source, int start, TCopyMode
   if (start < 0) start = 0;
   const int end = (count < 0 || count > source.Count() - start) ? source.Count() : start + count;
   if (start >= end) return;
-  Items.reserve(Items.size() + static_cast<size_t>(end - start));
+  ReserveMore(static_cast<size_t>(end - start));
   // By index: the source may be this line itself, whose storage grows meanwhile.
   for (int i = start; i < end; ++i) {
     TOrlimoElement* e = source.Items[static_cast<size_t>(i)];

@@ -148,6 +148,7 @@ class TOrlimoFormula {
   uint8_t SortMode = smUnsorted;
 
  private:
+  void ReserveMore(size_t added);
   // Gives up one share of an element that has left the line.
   static void Release(TOrlimoElement* element);
   void AddLength(const TOrlimoElement* element, int sign) const;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "CalcCommands.h"
 #include "DictCommand.h"
 #include "DocumentCommands.h"
 #include "ToolArgs.h"
@@ -11,8 +12,8 @@
 int main(int argc, char** argv) {
   using namespace orlimo::tool;
   // New commands are added here; their options live with them.
-  const TCommand commands[] = {DictCommand, TypeCommand,        TextCommand,
-                               IdsCommand,  ExpressionsCommand, RoundtripCommand};
+  const TCommand commands[] = {DictCommand,        TypeCommand,      TextCommand, IdsCommand,
+                               ExpressionsCommand, RoundtripCommand, CalcCommand, TreeCommand};
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   return RunTool(arguments, commands, std::cout, std::cerr);
 }

@@ -10,6 +10,7 @@
 
 #include "config/OrlimoMsg.h"
 #include "model/ElementDictionary.h"
+#include "model/ExpressionParser.h"
 #include "text/Cp1252.h"
 #include "text/Strings.h"
 
@@ -66,26 +67,91 @@ class ShippedDictionary : public ::testing::Test {
   TOrlimoMsg Messages{MessagesPath};
 };
 
-TEST_F(ShippedDictionary, DefinesTheIdsTheProgramReliesOn) {
-  const struct {
-    int32_t id;
-    int type;
-  } fixed[] = {
-      {ids::Times, 0},           {ids::Divide, 0},          {ids::Matrix, 1},  {ids::NotIndexed, 0},
-      {ids::MatrixColumnSep, 0}, {ids::MatrixRowSep, 0},    {ids::ExpressionEnd, 0},
-      {ids::Block, 1},           {ids::Pi, 0},              {ids::Euler, 0},
+// Which operands an element takes, as the parser reads its structure index.
+enum class TSides { None, Left, Right, Both };
+
+TSides SidesOf(const TOrlimoElement& e) {
+  const bool left = NeedsLeftSide(e.StructureIndex), right = NeedsRightSide(e.StructureIndex);
+  return left ? (right ? TSides::Both : TSides::Left) : (right ? TSides::Right : TSides::None);
+}
+
+const char* SidesName(TSides sides) {
+  switch (sides) {
+    case TSides::None: return "none";
+    case TSides::Left: return "left";
+    case TSides::Right: return "right";
+    case TSides::Both: return "both";
+  }
+  return "?";
+}
+
+struct TFixedId {
+  int32_t Id;
+  int Type;      // StructureType
+  int Category;
+  TSides Sides;
+};
+
+std::vector<TFixedId> FixedIds() {
+  std::vector<TFixedId> fixed;
+  const auto add = [&fixed](std::initializer_list<int32_t> idList, int type, int category, TSides sides) {
+    for (const int32_t id : idList) fixed.push_back({id, type, category, sides});
   };
-  for (const auto& f : fixed) {
-    const TOrlimoElement* e = Entry(f.id);
-    ASSERT_NE(e, nullptr) << f.id;
-    EXPECT_EQ(e->StructureType, f.type) << f.id;
+  // Operators between two operands: arithmetic, relations, implications, chains, the power
+  // the calculator builds as "e 1 x", and times ten to the power.
+  add({53, 54, 55, 56, 69, 80, 113, 115, 114, 117, 120, 121, 129, 130, 272, 1, 312}, 0, catMath, TSides::Both);
+  add({4, 57, 62, 63, 64, 65, 67, 70, 109, 110, 119, 122, 123, 124, 132, 133, 143, 152, 222, 235, 294, 295,
+       296, 297, 131, 134},
+      0, catMath, TSides::Both);
+  // Signs and functions in front of their operand; the calculator builds "13 x".
+  add({66, 205, 13, 144, 145, 146, 147, 148, 149, 150, 151, 153, 154, 162, 173, 269, 289, 290}, 0, catMath,
+      TSides::Right);
+  add({298, 299, 300, 301, 302, 303, 304, 305, 306, 307, 308, 309}, 0, catMath, TSides::Right);
+  // Signs after their operand, binding like a power.
+  add({71, 247, 60, 61, 74, 111, 139, 142, 238, 268, 273}, 0, catMath, TSides::Left);
+  // Brackets, the matrix, the block and the structures the calculator reads its operands from.
+  add({50, 51, 52, ids::Matrix, ids::Block}, 1, catMath, TSides::None);
+  add({12, 6}, 2, catMath, TSides::None);
+  add({2, 3}, 1, catMath, TSides::Left);  // after the base
+  add({155}, 1, catMath, TSides::Right);  // base inside, the operand after it
+  // Placed by the program, or ending an expression: no operands of their own.
+  add({ids::MatrixColumnSep, ids::MatrixRowSep, ids::ExpressionEnd}, 0, catMath, TSides::None);
+  // Operands: the calculator's constants and variables.
+  add({ids::Pi, ids::Euler, 39, 58, 59}, 0, catSymbol, TSides::None);
+  return fixed;
+}
+
+TEST_F(ShippedDictionary, DefinesTheIdsTheProgramReliesOn) {
+  for (const TFixedId& f : FixedIds()) {
+    const TOrlimoElement* e = Entry(f.Id);
+    ASSERT_NE(e, nullptr) << f.Id;
+    EXPECT_LE(e->MarkerKind, mkOpen) << f.Id;
+    EXPECT_EQ(e->StructureType, f.Type) << f.Id;
+    EXPECT_EQ(e->Category, f.Category) << f.Id;
+    EXPECT_STREQ(SidesName(SidesOf(*e)), SidesName(f.Sides)) << f.Id << " " << e->DisplayName;
   }
   EXPECT_NE(Entry(MakeElementId(ids::Matrix, mkClose)), nullptr);
   EXPECT_NE(Entry(ids::BlockClose), nullptr);
+  // A root without its index is a square root.
+  EXPECT_TRUE(Entry(6)->SepNotRequired);
+  EXPECT_FALSE(Entry(12)->SepNotRequired);
+}
+
+TEST_F(ShippedDictionary, FixedIdsHaveTheirNames) {
+  const struct {
+    int32_t id;
+    const char* name;
+  } named[] = {{58, "decimal point"}, {59, "comma marking thousands"}, {11, "1"}, {16, "3"}};
+  for (const auto& n : named) {
+    ASSERT_NE(Entry(n.id), nullptr) << n.id;
+    EXPECT_EQ(Entry(n.id)->Name, n.name) << n.id;
+  }
+  EXPECT_EQ(Entry(ids::Euler)->Marker, "e");
+  EXPECT_EQ(Entry(39)->Marker, "p");
 }
 
 TEST_F(ShippedDictionary, CalculatorConstantsAreVariables) {
-  for (const int32_t id : {ids::Pi, ids::Euler}) {
+  for (const int32_t id : {ids::Pi, ids::Euler, 39}) {
     EXPECT_EQ(Entry(id)->Category, catSymbol) << id;
     EXPECT_FALSE(IsNumberPart(*Entry(id))) << id;
   }
@@ -157,17 +223,37 @@ TEST_F(ShippedDictionary, MarkersArePrintable) {
     }
 }
 
-// Letters are the variables: no entry may take one over, and no structure marker may look
-// like a digit.
-TEST_F(ShippedDictionary, LettersAndDigitsStayOperands) {
-  for (const TOrlimoElement* e : ElementDictionary.Elements()) {
-    if (e->Marker.size() != 1) continue;
-    const char c = e->Marker[0];
-    EXPECT_FALSE((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) << e->Id << " " << Shown(e->Marker);
-    if (c >= '0' && c <= '9') {
-      EXPECT_EQ(e->Name, e->Marker) << e->Id;
-      EXPECT_EQ(e->MarkerKind, mkOnly) << e->Id;
-    }
+// Letters are the variables and digits make numbers: each is its own marker, an ordinary
+// symbol named by itself, and no structure marker looks like one.
+TEST_F(ShippedDictionary, LettersAndDigitsAreThemselves) {
+  std::string operands;
+  for (char c = 'a'; c <= 'z'; ++c) operands += {c, static_cast<char>(c - 'a' + 'A')};
+  for (char c = '0'; c <= '9'; ++c) operands += c;
+  for (const char c : operands) {
+    const std::string marker(1, c);
+    const TOrlimoElement* e = MarkerIndex[MarkerIndex.IndexOfMarker(marker)];
+    ASSERT_NE(e, nullptr) << marker;
+    EXPECT_EQ(e->Name, marker);
+    EXPECT_EQ(e->MarkerKind, mkOnly) << marker;
+    EXPECT_EQ(e->Category, catSymbol) << marker;
+  }
+}
+
+// The signs a writer types from the keyboard are the elements they mean.
+TEST_F(ShippedDictionary, AsciiSignsAreThemselves) {
+  const struct {
+    const char* marker;
+    int32_t id;
+  } signs[] = {
+      {"+", 53}, {"-", 54}, {"*", 55}, {"/", 69}, {":", 56}, {"=", 57}, {"<", 62}, {">", 63},
+      {"<=", 64}, {">=", 65}, {"^", 1}, {"!", 71}, {"'", 60}, {"%", 61}, {".", 58},
+      {"(", 50}, {")", MakeElementId(50, mkClose)}, {"[", 51}, {"]", MakeElementId(51, mkClose)},
+      {"{", 52}, {"}", MakeElementId(52, mkClose)},
+  };
+  for (const auto& s : signs) {
+    const TOrlimoElement* e = MarkerIndex[MarkerIndex.IndexOfMarker(s.marker)];
+    ASSERT_NE(e, nullptr) << s.marker;
+    EXPECT_EQ(e->Id, s.id) << s.marker;
   }
 }
 
@@ -224,6 +310,20 @@ TEST_F(ShippedDictionary, EveryEntryIsNamedAndSpoken) {
     EXPECT_FALSE(e->BriefSpeechText.empty()) << e->Id;
     if (e->MarkerKind <= mkOpen) {
       EXPECT_FALSE(e->PlainName.empty()) << e->Id;
+    }
+  }
+}
+
+// The elements list and the menus find an element by its name: no two may share one.
+TEST_F(ShippedDictionary, NoTwoElementsShareAName) {
+  std::map<std::string, int32_t> names, plainNames;
+  for (const TOrlimoElement* e : ElementDictionary.Elements()) {
+    if (IsInternal(*e)) continue;
+    if (e->MarkerKind <= mkOpen) {
+      const auto [it, added] = names.emplace(e->Name, e->Id);
+      EXPECT_TRUE(added) << e->Name << " of " << e->Id << " and " << it->second;
+      const auto [plain, plainAdded] = plainNames.emplace(e->PlainName, e->Id);
+      EXPECT_TRUE(plainAdded) << e->PlainName << " of " << e->Id << " and " << plain->second;
     }
   }
 }

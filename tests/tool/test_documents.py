@@ -5,15 +5,18 @@ import pytest
 
 from conftest import PLAIN, TEXT, id_lines
 
-# Line 0 "1+2«hi you»=3", line 1 "x"; prose blanks are written as no-break spaces.
+LETTER_X = 47
+
+# Line 0 "1+2«hi you»=3", line 1 "x" (a character the dictionary has: the letter); prose
+# blanks are written as no-break spaces.
 DOCUMENT = (
-    '<?xml version="1.0" encoding="UTF-8"?>\n<orlimo><math><element id="91"/><element id="53"/>'
-    '<element id="92"/></math><text>hi\u00a0you</text><math><element id="57"/><element id="93"/>'
+    '<?xml version="1.0" encoding="UTF-8"?>\n<orlimo><math><element id="11"/><element id="53"/>'
+    '<element id="15"/></math><text>hi\u00a0you</text><math><element id="57"/><element id="16"/>'
     '<newline/><element char="x"/></math></orlimo>'
 )
-DOCUMENT_IDS = [[91, 53, 92, 370] + [TEXT] * 6 + [0x20172, 57, 93], [PLAIN]]
-# The old flat format: a line per Formula, characters typed as math.
-LEGACY = ('<OrlimoFile><Formula><Element id="91"/><Element char="a&lt;="/></Formula>'
+DOCUMENT_IDS = [[11, 53, 15, 370] + [TEXT] * 6 + [0x20172, 57, 16], [LETTER_X]]
+# The old flat format: a line per Formula, characters typed as math ("?" has no entry).
+LEGACY = ('<OrlimoFile><Formula><Element id="11"/><Element char="?&lt;="/></Formula>'
           '<Formula/><Formula><Element id="0x20"/><Element id="12"/></Formula></OrlimoFile>')
 TITLE = ('<?xml version="1.0" encoding="UTF-8"?>\n<orlimo><text><h2>Sums</h2><br/>'
          'and more</text><math><element id="181"/></math></orlimo>')
@@ -53,8 +56,8 @@ def test_ids(run_shipped, document):
 
 def test_the_old_format_is_read(run_shipped, write):
     legacy = write("old.orlimo", LEGACY)
-    assert run_shipped("text", legacy).stdout == b"1a<=\n\n#\n"
-    assert id_lines(run_shipped("ids", legacy).stdout) == [[91, PLAIN, 62, 57], [], [12]]
+    assert run_shipped("text", legacy).stdout == b"1?<=\n\n#\n"
+    assert id_lines(run_shipped("ids", legacy).stdout) == [[11, PLAIN, 62, 57], [], [12]]
 
 
 def test_an_empty_file_is_one_empty_line(run_shipped, write):
@@ -66,7 +69,7 @@ def test_a_cut_short_document_gives_what_could_be_read(run_shipped, write):
     cut = write("cut.orlimo", DOCUMENT[:DOCUMENT.index("<text>")])
     result = run_shipped("ids", cut)
     assert result.code == 0
-    assert id_lines(result.stdout) == [[91, 53, 92]]
+    assert id_lines(result.stdout) == [[11, 53, 15]]
 
 
 def typed_file(run, write, text):

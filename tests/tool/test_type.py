@@ -7,12 +7,14 @@ import pytest
 
 from conftest import PLAIN, SPACE, TEXT, id_lines
 
-ONE, TWO, THREE = 91, 92, 93
-PLUS, EQUALS, LESS, LESS_EQUAL, IFF = 53, 57, 62, 64, 134
+ONE, TWO, THREE = 11, 15, 16
+LETTER_X, ALPHA = 47, 315
+PLUS, MINUS, EQUALS, LESS, LESS_EQUAL, IFF = 53, 54, 57, 62, 64, 134
 FRACTION, FRACTION_SEP, FRACTION_CLOSE = 12, 0x3000C, 0x2000C
 PAREN, PAREN_CLOSE, BRACE, BRACE_CLOSE = 50, 0x20032, 52, 0x20034
 TEXT_OPEN, TEXT_CLOSE = 370, 0x20172
 SIN, SINH, ARCSIN, LIMIT = 144, 298, 151, 182
+RIGHT_ARROW = 297
 BLOCK, BLOCK_CLOSE = 363, 0x2016B
 
 
@@ -25,25 +27,27 @@ def typed(run, text, *options, form="ids"):
 
 @pytest.mark.parametrize("text, ids", [
     ("1+2", [ONE, PLUS, TWO]),
-    ("x<=1", [PLAIN, LESS_EQUAL, ONE]),               # a two-character marker
+    ("x<=1", [LETTER_X, LESS_EQUAL, ONE]),            # a two-character marker
     ("<=>", [IFF]),                                   # grows from the two-character one
     ("sinh", [SINH]),                                 # ... and from a three-character one
     ("arcsin", [ARCSIN]),                             # "sin" inside it does not win
-    ("sin x", [SIN, SPACE, PLAIN]),
+    ("sin x", [SIN, SPACE, LETTER_X]),
     ("lim", [LIMIT]),                                 # a longer opening marker
     ("in{left}{left}s", [SIN]),                       # typed before its other characters
     ("<(=", [LESS, PAREN, EQUALS]),                   # never across a structure marker
     ("<{right}=", [LESS_EQUAL]),
-    ("#1|2\\\\", [FRACTION, ONE, FRACTION_SEP, TWO, FRACTION_CLOSE]),
+    ("#1÷2¤", [FRACTION, ONE, FRACTION_SEP, TWO, FRACTION_CLOSE]),
+    ("x<-1", [LETTER_X, LESS, MINUS, ONE]),          # less than minus one, no arrow
+    ("x=~a", [LETTER_X, EQUALS, ALPHA]),              # no marker takes "=" and "~" together
 ])
 def test_typed_characters_become_elements_and_longer_markers_complete(run_shipped, text, ids):
     assert typed(run_shipped, text) == [ids]
 
 
 @pytest.mark.parametrize("text, ids", [
-    ("x<=1", [PLAIN, LESS, EQUALS, ONE]),
+    ("x<=1", [LETTER_X, LESS, EQUALS, ONE]),
     ("<=>", [LESS, EQUALS, 63]),
-    ("sin", [PLAIN, PLAIN, PLAIN]),
+    ("sin", [42, 32, 37]),                            # the letters s, i, n
     ("«ab", [TEXT_OPEN, TEXT, TEXT, TEXT_CLOSE]),     # pairing is no completion
 ])
 def test_without_completion_the_characters_stay_apart(run_shipped, text, ids):
@@ -79,8 +83,8 @@ def test_text_sections(run_shipped, text, ids, shown):
     ("\\{del}", ["{del}"]),                           # \{ types the brace itself
     ("{ids}{", ["{ids}{"]),                           # a brace that starts no escape
     ("{id:12}1", ["#1"]),                             # the caret goes after the element
-    ("{id:0x2000C}", ["\\"]),
-    ("#1{id:-1}2{id:-2}", ["#1|2\\"]),                # next separator, closing marker
+    ("{id:0x2000C}", ["¤"]),
+    ("#1{id:-1}2{id:-2}", ["#1÷2¤"]),                # next separator, closing marker
     ("(1{id:-2}", ["(1)"]),
     ("{id:-2}", [""]),                                # nothing to close: refused
     ("{id:-1}1", ["1"]),
@@ -118,7 +122,7 @@ def test_xml_is_the_saved_document(run_shipped):
     assert [c.tag for c in root] == ["math", "text", "math"]
     assert root[1].text == "Hi"
     assert [(e.tag, e.attrib) for e in root[2]] == [
-        ("element", {"char": "x"}), ("element", {"id": str(LESS_EQUAL)}),
+        ("element", {"id": str(LETTER_X)}), ("element", {"id": str(LESS_EQUAL)}),
         ("element", {"id": str(ONE)}), ("newline", {}), ("element", {"id": str(TWO)})]
 
 
@@ -178,4 +182,4 @@ def test_usage_errors(run_shipped, args):
 
 
 def test_a_dash_text_after_double_dash_is_typed(run_shipped):
-    assert typed(run_shipped, "->") == [[77]]
+    assert typed(run_shipped, "->") == [[RIGHT_ARROW]]

@@ -3,12 +3,14 @@
 #include <exception>
 
 #include "errors/ErrorReport.h"
+#include "platform/Keys.h"
 
 namespace orlimo {
 
 TOrlimoApplication::TOrlimoApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Orlimo");
   setOrganizationName("ORLIMO");
+  InstallKeyboardNames();
 }
 
 bool TOrlimoApplication::notify(QObject* receiver, QEvent* event) {

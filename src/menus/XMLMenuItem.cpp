@@ -1,0 +1,199 @@
+#include "menus/XMLMenuItem.h"
+
+#include <QSet>
+#include <QVariant>
+#include <algorithm>
+
+#include "text/Cp1252.h"
+
+namespace orlimo {
+
+namespace {
+
+// A submenu knows the item it belongs to through this property.
+constexpr char OwnerProperty[] = "orlimoMenuItem";
+
+QString ScreenText(std::string_view programText) {
+  return QString::fromStdString(text::AnsiToUtf8(programText));
+}
+
+// The access key of a caption: the character after its first single "&"; null for none.
+QChar AccessKey(const QString& caption) {
+  for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] != '&') return caption[i + 1].toUpper();
+    ++i;
+  }
+  return {};
+}
+
+bool Matches(const TXMLMenuItem& item, TShortCutEx value, TShortCutMatch kind) {
+  switch (kind) {
+    case TShortCutMatch::ShortCut:
+      return item.ShortCut() == value;
+    case TShortCutMatch::FirstStroke:
+      return FirstStroke(item.ShortCut()) == FirstStroke(value);
+    case TShortCutMatch::AltShortCut:
+      return item.AltShortCut() == value;
+    case TShortCutMatch::AltFirstStroke:
+      return FirstStroke(item.AltShortCut()) == FirstStroke(value);
+  }
+  return false;
+}
+
+template <typename Predicate>
+TXMLMenuItem* FindItem(const QWidget* container, const Predicate& matches) {
+  for (TXMLMenuItem* item : MenuItems(container)) {
+    if (matches(*item)) return item;
+    if (QMenu* menu = item->menu())
+      if (TXMLMenuItem* found = FindItem(menu, matches)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TXMLMenuItem::TXMLMenuItem(QWidget* container) : QAction(container) {
+  connect(this, &QAction::triggered, this, &TXMLMenuItem::OnTriggered);
+}
+
+TXMLMenuItem::~TXMLMenuItem() { delete Popup.data(); }
+
+std::string TXMLMenuItem::Caption() const { return text::Utf8ToAnsi(text().toStdString()); }
+
+void TXMLMenuItem::SetCaption(std::string_view caption) {
+  setSeparator(caption == "-");
+  setText(ScreenText(caption));
+  if (Popup) Popup->setAccessibleName(ScreenText(StripAccessKeys(CaptionBeforeTab(caption))));
+}
+
+void TXMLMenuItem::SetShortCut(TShortCutEx value) {
+  Short = value;
+  std::string caption(CaptionBeforeTab(Caption()));
+  if (value != 0) caption += "\t" + ShortCutExToText(value, TShortCutForm::Display);
+  SetCaption(caption);
+}
+
+void TXMLMenuItem::SetEnabled(bool enabled) {
+  EnabledState = enabled;
+  setEnabled(enabled);
+}
+
+void TXMLMenuItem::SetChecked(bool checked) {
+  if (checked) setCheckable(true);
+  if (isCheckable()) setChecked(checked);
+}
+
+void TXMLMenuItem::SetAutoCheck(bool autoCheck) {
+  AutoChecks = autoCheck;
+  if (autoCheck) setCheckable(true);
+}
+
+void TXMLMenuItem::SetOnClick(std::string name, TCommandTable::TCommand command) {
+  OnClickText = std::move(name);
+  OnClick = std::move(command);
+}
+
+void TXMLMenuItem::SetEnabledCondition(std::string name, TCommandTable::TCondition condition) {
+  ConditionText = std::move(name);
+  Condition = std::move(condition);
+}
+
+void TXMLMenuItem::Click() {
+  if (!EnabledState) return;
+  if (AutoChecks) SetChecked(!isChecked());
+  if (OnClick) OnClick(this);
+}
+
+// Qt toggles a checkable action before it reports the trigger; the check mark belongs to
+// Click (auto-check) and to the commands, so that toggle is taken back first.
+void TXMLMenuItem::OnTriggered() {
+  if (isCheckable()) setChecked(!isChecked());
+  Click();
+}
+
+TXMLMenuItem* TXMLMenuItem::ParentItem() const {
+  const QWidget* container = Container();
+  return container ? qobject_cast<TXMLMenuItem*>(container->property(OwnerProperty).value<QObject*>())
+                   : nullptr;
+}
+
+QMenu* TXMLMenuItem::SubMenu() {
+  if (!Popup) {
+    Popup = new QMenu(Container());
+    Popup->setProperty(OwnerProperty, QVariant::fromValue<QObject*>(this));
+    Popup->setAccessibleName(ScreenText(StripAccessKeys(CaptionBeforeTab(Caption()))));
+    // Opening the submenu is its click: the main menu refreshes the enabled states below it.
+    connect(Popup, &QMenu::aboutToShow, this, &TXMLMenuItem::Click);
+    setMenu(Popup.data());
+  }
+  return Popup;
+}
+
+QList<TXMLMenuItem*> TXMLMenuItem::Items() const { return MenuItems(Popup); }
+
+QList<TXMLMenuItem*> MenuItems(const QWidget* container) {
+  QList<TXMLMenuItem*> items;
+  if (!container) return items;
+  for (QAction* action : container->actions())
+    if (auto* item = qobject_cast<TXMLMenuItem*>(action)) items.append(item);
+  return items;
+}
+
+void PlaceMenuItem(TXMLMenuItem* item, int index) {
+  QWidget* container = item->Container();
+  const QList<QAction*> actions = container->actions();
+  if (index >= 0 && index < actions.size())
+    container->insertAction(actions[index], item);
+  else
+    container->addAction(item);
+}
+
+void SetMenuIndex(TXMLMenuItem* item, int index) {
+  QWidget* container = item->Container();
+  const qsizetype count = container->actions().size();
+  index = std::clamp(index, 0, static_cast<int>(std::max<qsizetype>(count - 1, 0)));
+  if (index == MenuIndex(item)) return;
+  container->removeAction(item);
+  PlaceMenuItem(item, index);
+}
+
+int MenuIndex(const TXMLMenuItem* item) {
+  return static_cast<int>(item->Container()->actions().indexOf(const_cast<TXMLMenuItem*>(item)));
+}
+
+void AssignAccessKeys(QWidget* container) {
+  QList<QAction*> pending;
+  QSet<QChar> used;
+  for (QAction* action : container->actions()) {
+    if (action->isSeparator() || !action->isVisible()) continue;
+    const QChar key = AccessKey(action->text().section('\t', 0, 0));
+    if (key.isNull())
+      pending.append(action);
+    else
+      used.insert(key);
+  }
+  for (QAction* action : pending) {
+    QString caption = action->text();
+    const qsizetype end = caption.contains('\t') ? caption.indexOf('\t') : caption.size();
+    for (qsizetype i = 0; i < end; ++i) {
+      const QChar c = caption[i].toUpper();
+      const bool usable = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+      if (usable && !used.contains(c)) {
+        used.insert(c);
+        action->setText(caption.insert(i, '&'));
+        break;
+      }
+    }
+  }
+}
+
+TXMLMenuItem* FindByXMLName(const QWidget* container, std::string_view name) {
+  return FindItem(container, [name](const TXMLMenuItem& item) { return item.XMLName() == name; });
+}
+
+TXMLMenuItem* FindByShortCut(const QWidget* container, TShortCutEx value, TShortCutMatch kind) {
+  return FindItem(container, [&](const TXMLMenuItem& item) { return Matches(item, value, kind); });
+}
+
+}  // namespace orlimo

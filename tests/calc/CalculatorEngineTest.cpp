@@ -487,6 +487,36 @@ TEST_F(CalculatorTest, RejectsLinesItCannotCalculate) {
   }
 }
 
+// Every marker of the dictionary, in every position of a few small lines, ends in a result
+// or in at most one report: never a crash, a hang, or a failure without a result flag.
+TEST_F(CalculatorTest, EveryMarkerInEveryPositionEndsInAnAnswer) {
+  const char* const shapes[] = {"E", "1E", "E1", "1E1", "(E)", "E+E", "EE", "2*E-3", "(E", "E)"};
+  auto append = [](TOrlimoFormula& line, const TOrlimoElement& entry) {
+    auto copy = std::make_unique<TOrlimoElement>();
+    copy->Assign(entry);
+    line.Append(copy.release());
+  };
+  for (const TOrlimoElement* entry : ElementDictionary.Elements()) {
+    for (const char* shape : shapes) {
+      SCOPED_TRACE(std::string(shape) + " with element " + std::to_string(entry->Id));
+      TOrlimoFormula line;
+      for (const char* c = shape; *c; ++c) {
+        if (*c == 'E')
+          append(line, *entry);
+        else
+          line.AddChar(*c, false);
+      }
+      Shown.clear();
+      const bool done = Engine.Calculate(&line);
+      EXPECT_EQ(done, Engine.HasResult());
+      EXPECT_LE(Shown.size(), 1u);
+      if (done) {
+        EXPECT_TRUE(Shown.empty());
+      }
+    }
+  }
+}
+
 TEST_F(CalculatorTest, CalculateKeepsTheLineAndResetForgetsIt) {
   Engine.AngleKind = AK::AK_Gradient;
   ASSERT_TRUE(Engine.SetVariable(23, 4));

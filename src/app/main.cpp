@@ -1,11 +1,36 @@
+#include <QFileInfo>
+
 #include "app/ErrorBox.h"
 #include "app/OrlimoApplication.h"
 #include "app/OrlimoMainForm.h"
+#include "platform/SingleInstance.h"
 
+// The steps of the start, in their order.
 int main(int argc, char** argv) {
+  // The automation server's registration ("/r") and the installation check come first once
+  // automation exists.
   orlimo::TOrlimoApplication app(argc, argv);
+  QStringList arguments = app.arguments().mid(1);
+  // The running instance has another working folder: a file is handed over with its full path.
+  for (QString& argument : arguments) argument = QFileInfo(argument).absoluteFilePath();
+
+  orlimo::TSingleInstance instance;
+  if (!instance.Start()) {
+    if (arguments.size() == 1) instance.Send(arguments.front());
+    return 0;
+  }
+
   orlimo::InstallErrorBox();
   orlimo::TOrlimoMainForm mainForm;
+  // The Python host, the matrix, buffer, header, search, structure, speech, script and
+  // calculator windows are created here once they exist; the main window's own dialogs are
+  // created when first used.
+  QObject::connect(&instance, &orlimo::TSingleInstance::FileNameReceived, &mainForm,
+                   &orlimo::TOrlimoMainForm::OpenFromOtherInstance);
   mainForm.show();
+  // The Python start-up check and its callbacks come here once Python is embedded.
+  mainForm.OpenStartDocuments(arguments);
+  // Exceptions that reach the event loop are reported by the application object. A graphic
+  // view left visible at the last close is shown here once it exists.
   return app.exec();
 }

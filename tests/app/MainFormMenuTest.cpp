@@ -39,7 +39,7 @@ class MainFormMenuTest : public ::testing::Test {
               "[Orlimo]\nProfileDir=" + FixturePath("menus").string() + "\nProfile=" + name + "\n");
   }
   static QString ProfilePanel(const TOrlimoMainForm& form) {
-    return form.statusBar()->findChild<QLabel*>("ProfilePanel")->text();
+    return form.StatusText(TOrlimoMainForm::ProfileStatusPanel);
   }
   TempDir Dir;
 };
@@ -54,7 +54,7 @@ TEST_F(MainFormMenuTest, BuildsTheMenusOfTheLanguageFolderAndAnswersTheirKeys) {
   ASSERT_NE(menu->FindByXMLName("Greek"), nullptr);
   EXPECT_EQ(menu->FindByXMLName("Greek")->ParentItem(), menu->FindByXMLName("Insert"));
   EXPECT_TRUE(menu->FindByXMLName("FileExit")->Enabled());
-  EXPECT_FALSE(menu->FindByXMLName("FileNew")->Enabled());  // not a command yet
+  EXPECT_FALSE(menu->FindByXMLName("Broken")->Enabled());  // no such command
   EXPECT_EQ(ProfilePanel(form), "      ");
 
   QTest::keyClick(form.windowHandle(), Qt::Key_F, Qt::AltModifier);  // Exit

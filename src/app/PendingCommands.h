@@ -1,0 +1,63 @@
+#pragma once
+// The commands and enabling conditions that the shipped menu files name but the main window
+// does not register yet: their items stay disabled until it does. Shrink this list as
+// commands are registered (one name a line, in plain byte order); a test checks that every
+// name of the menu files is registered or listed here, and never both.
+#include <string_view>
+
+namespace orlimo {
+
+inline constexpr std::string_view PendingCommands[] = {
+    "BufferAdd",
+    "BufferCopy",
+    "BufferCut",
+    "BufferPaste",
+    "BufferShow",
+    "CalculateAndShowExpression",
+    "CalculateExpression",
+    "ChkShowHide",
+    "ClearSelection",
+    "CloseGraphic",
+    "ConfigureScript",
+    "ConfigureToolBar",
+    "CopyLine2",
+    "DeleteBlocks",
+    "EditCopy",
+    "EditCut",
+    "EditPaste",
+    "EditRedo",
+    "EditSpecialPaste",
+    "EditUndo",
+    "EnlargeSelection",
+    "ExportMathMlContent",
+    "ExportMathMlPresentation",
+    "ExportSixDots",
+    "ExportXHTML",
+    "Find",
+    "FindNext",
+    "Graphic",
+    "GraphicInBrowser",
+    "ImportMathMl",
+    "ImportXHTML",
+    "InsertMatrix",
+    "LoadSpeakers",
+    "OpenCalculator",
+    "OptionSpeechSelect",
+    "PasteCalculated",
+    "ReduceSelection",
+    "Replace",
+    "ReplaceNext",
+    "ResizeMatrix",
+    "SHElementsToolBar",
+    "SHMathToolBar",
+    "SHToolBar",
+    "SelectBlock",
+    "ShowExpression",
+    "ShowMatrix",
+    "SixDots",
+    "StructureWindowE",
+    "StructureWindowR",
+    "TitlesStructure",
+};
+
+}  // namespace orlimo

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QUrl>
 
+#include "app/EditCommands.h"
 #include "app/ElemListDlg.h"
 #include "app/OrlimoMainForm.h"
 #include "app/RecentFiles.h"
@@ -99,6 +100,7 @@ void TOrlimoMainForm::RegisterCommands() {
   add("HelpUpgrade", [this] { HelpUpgrade(); });
   add("HelpAbout", [this] { HelpAbout(); });
 
+  RegisterEditCommands(*this, CommandTable);
   CommandTable.AddCondition("Opened", [this] { return Opened(); });
 }
 

@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "app/ErrorBox.h"
+#include "app/MDIChild.h"
 #include "app/OrlimoApplication.h"
 #include "app/OrlimoMainForm.h"
 #include "platform/SingleInstance.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
 
   orlimo::InstallErrorBox();
   orlimo::TOrlimoMainForm mainForm;
+  orlimo::InstallDocumentWindows(mainForm);
   // The Python host, the matrix, buffer, header, search, structure, speech, script and
   // calculator windows are created here once they exist; the main window's own dialogs are
   // created when first used.

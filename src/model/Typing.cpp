@@ -6,14 +6,10 @@
 #include "model/Completion.h"
 
 namespace orlimo {
-namespace {
 
-// Where the window completes after a typed character: in mathematics, except at the braces.
-bool MayComplete(const TOrlimoElement* e) {
+bool CompletesAfterTyping(const TOrlimoElement* e) {
   return e && !IsTextChar(e) && !IsTextSectionMarker(e) && e->Marker != "{" && e->Marker != "}";
 }
-
-}  // namespace
 
 bool TTypist::TypeChar(char ch) { return Insert(std::string_view(&ch, 1), 0); }
 
@@ -23,7 +19,7 @@ bool TTypist::Insert(std::string_view typed, int32_t id) {
   // An element with an empty marker shows nothing either; the caret stays before it.
   if (Document.InsertAt(Position.Line, Position.Column, typed, id).empty()) return false;
   TOrlimoFormula& line = *Document.Lines(Position.Line);
-  if (Completion && !typed.empty() && MayComplete(line.ElementAtPos(Position.Column))) {
+  if (Completion && !typed.empty() && CompletesAfterTyping(line.ElementAtPos(Position.Column))) {
     int index = line.IndexAtPos(Position.Column);
     CompleteAt(line, index);
   }

@@ -8,6 +8,10 @@
 
 namespace orlimo {
 
+// Whether a character typed in mathematics that became this element is completed with its
+// neighbours: in mathematics, except at the braces.
+bool CompletesAfterTyping(const TOrlimoElement* element);
+
 struct TCaret {
   int Line = 0;
   int Column = 0;

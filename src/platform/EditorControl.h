@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/IniConfig.h"  // TFontStyle
 #include "platform/EditorKeyMap.h"
 #include "platform/EditorText.h"
 
@@ -30,8 +31,6 @@ namespace orlimo {
 
 // The screen form of program text (Windows-1252).
 QString EditorString(std::string_view ansi);
-
-enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 // How one character of a visual row is drawn.
 struct TCharAttr {

@@ -1,0 +1,177 @@
+#pragma once
+// TMDIChild: a document window. It shows one document in its editor control and keeps the
+// two in step: every key that changes text is taken here, applied to the document first
+// and then mirrored in the control as plain characters. The control never changes its text
+// on its own.
+//
+// The window's work is split by concern: MDIChild.cpp (creation, files, display, status,
+// keys and mouse, caret snapping, speech answers), MDIChildEditing.cpp (insertion,
+// deletion, buffers, undo), MDIChildSelection.cpp (clipboard and the selection commands).
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/DocumentWindow.h"
+#include "app/OrlimoEdit.h"
+#include "model/OrlimoFormula.h"
+#include "speech/SpeechText.h"
+#include "undo/Undo.h"
+
+namespace orlimo {
+
+class TOrlimoMainForm;
+
+class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm {
+  Q_OBJECT
+ public:
+  // The control's user commands.
+  enum : int {
+    ucBufferCut = 0x8001,
+    ucBufferCopy = 0x8002,
+    ucBufferPaste = 0x8003,
+    ucBufferAppend = 0x8004,
+    ucWidenSelection = 0x8008,
+    ucNarrowSelection = 0x8009,
+    ucDropSelection = 0x800A,
+  };
+
+  explicit TMDIChild(TOrlimoMainForm& frame);
+  ~TMDIChild() override;
+
+  TOrlimoEdit& Editor() const { return *OrlimoEdit; }
+
+  // --- What the frame asks of a document window.
+  QWidget* Widget() override { return this; }
+  QString FileName() const override { return Name; }
+  void SetFileName(const QString& fileName) override { Name = fileName; }
+  bool Modified() const override { return IsModified; }
+  void LoadDocument(const QString& fileName) override;
+  bool SaveDocument(const QString& fileName, bool clearUndo) override;
+  const TOrlimoFormulaList& Document() const override { return Doc; }
+  TDocumentPos Caret() const override;
+  void SetCaret(TDocumentPos pos) override;
+  std::optional<TDocumentSelection> Selection() const override { return SelectionBounds(); }
+  bool Wrap() const override { return OrlimoEdit->WordWrap(); }
+  void SetWrap(bool wrap) override;
+  int RightMargin() const override { return OrlimoEdit->RightMargin(); }
+  bool RightMarginVisible() const override { return OrlimoEdit->RightMarginVisible(); }
+  void SetMargin(int margin, bool visible) override;
+  void SetPersistentBlocks(bool persistent) override;
+  void SetEditorFontSize(int size) override;
+  bool InsertAtCaret(int32_t id, std::string_view text) override;
+  void ToggleTitle(int level) override;
+  void CompleteAllLines() override;
+  void Print(QPrinter& printer, const QString& title, const QMargins& margins) override;
+
+  // --- Editing.
+  bool DeleteForward();
+  bool DeleteBackward(int undoMode);
+  // undoMode: umNone, umRecord, or umGrouped (undone with the record pushed next).
+  bool DeleteSelectedRange(int undoMode);
+  // Moves a position inside an element to an element boundary; true when it moved.
+  bool SnapCaret(int& column, int& line, bool backward) const;
+  // Whether the position (the caret for line -1) lies inside a text section.
+  bool InTextSection(int line = -1, int column = -1) const;
+
+  // --- Buffers and undo.
+  bool CopySelectionToBuffer(int slot, bool append);
+  bool CutSelectionToBuffer(int slot, bool append);
+  // Inserts a buffer at the caret, replacing the selection unless blocks are persistent.
+  void PasteBuffer(int undoMode, int slot, bool adjust);
+  void UndoLast();
+  void RedoLast();
+
+  // --- Display and status.
+  void UpdateStatusBar();
+  // Removes the line's one-blank elements and shows the line anew.
+  void RefreshLine(int line);
+
+  // --- Clipboard and selection.
+  void CopyToClipboard(bool cut);
+  // lineLength > 0 breaks plain-text lines longer than that (special paste).
+  void PasteFromClipboard(int lineLength);
+  void DropSelection();
+  void WidenSelection();
+  void NarrowSelection();
+  // The selection in document positions; none without one.
+  std::optional<TDocumentSelection> SelectionBounds() const;
+  // A one-line selection as a new line; nullptr for none or several lines.
+  std::unique_ptr<TOrlimoFormula> SelectedFormula() const;
+  // The selection flattened into one line; nullptr without a selection.
+  std::unique_ptr<TOrlimoFormula> SelectionAsFormula() const;
+  void SelectElements(int line, int first, bool caretAtStart, int count);
+  void CollapseSelection(bool atStart);
+  void ReplaceSelection(const TOrlimoFormula& formula, bool caretAtStart);
+  void DuplicateLine();
+  void DeleteStructureMarkers();
+  // The block at the caret for export; nullptr when there is none.
+  std::unique_ptr<TOrlimoFormulaList> ExportBlock(bool trim) const;
+
+  // --- Answers to the speech texts, for the editor control only.
+  TWindowHandle EditorHandle() const;
+  std::optional<TFormulaAt> GetCaretFormula(TWindowHandle control) override;
+  std::optional<TFormulaAt> GetFormulaAt(TWindowHandle control, int position, int column) override;
+  std::unique_ptr<TOrlimoFormulaList> GetAllFormulas(TWindowHandle control) override;
+  std::unique_ptr<TOrlimoFormula> GetSelectedFormula(TWindowHandle control) override;
+  std::string TakeInsertedEcho(TWindowHandle control) override;
+  std::string TakeDeletedEcho(TWindowHandle control) override;
+
+ private:
+  // Control handlers.
+  void OrlimoEditKeyDown(int& key, Qt::KeyboardModifiers modifiers);
+  void OrlimoEditKeyPress(char& key);
+  void OrlimoEditKeyUp(int& key, Qt::KeyboardModifiers modifiers);
+  bool OrlimoEditMouseDown(Qt::MouseButton button);
+  bool OrlimoEditMouseUp(Qt::MouseButton button);
+  void OrlimoEditOnSetCaret(TEditorPos& target);
+  void OrlimoEditMouseToCaret(TEditorPos& pos);
+  void OrlimoEditOnUserCommand(int command);
+  void OrlimoEditGetLineAttr(int row, std::string_view text, std::vector<TCharAttr>& attrs);
+
+  // Editing steps.
+  // InsertAtCaret once the selection is gone.
+  bool InsertTyped(int32_t id, std::string_view text);
+  bool InsertLineBreak(int line, int column);
+  bool InsertElements(int32_t id, std::string_view text, int line, int column);
+  void Echo(const TOrlimoElement* element);
+  // Sets the caret with repainting suspended.
+  void MoveCaretTo(TEditorPos pos);
+  void MarkModified();
+
+  // The control mirrors what the document did to its lines. MirrorLines replaces the
+  // control's old lines by the document's new ones; KeepInStep checks the lines of a change
+  // after the control made it itself, and mirrors them when it could not.
+  void MirrorLines(const TLineChange& change);
+  void KeepInStep(const TLineChange& change, int controlLinesBefore);
+  // An edit the document made alone (paste, undo): mirrored, the caret where it says.
+  void ApplyEdit(const TEditResult& result);
+  // The control's text anew from the document, the caret kept: the last resort.
+  void ShowDocumentAnew();
+
+  // Speech with the speech engine (SpeechType 2).
+  void Speak(const std::string& text);
+  std::string SelectedSpeech() const;
+
+  TOrlimoMainForm& Frame;
+  TOrlimoEdit* OrlimoEdit = nullptr;
+  TOrlimoFormulaList Doc;
+  TEditHistory Edits{Doc};
+  QString Name;
+  bool IsModified = false;
+  std::string EchoText;
+  std::string DeletedText;
+  std::string SelectionSpeech;
+  // Row colouring: the title level of the text section of a row's first text character.
+  struct TTitleCache {
+    int Row = -1;
+    int Level = 0;
+  } TitleCache;
+  int TextFontIndex = 0;
+};
+
+// Makes the frame's document windows TMDIChild windows, and the active one the editor the
+// speech texts read.
+void InstallDocumentWindows(TOrlimoMainForm& frame);
+
+}  // namespace orlimo

@@ -1,0 +1,44 @@
+#include "app/OrlimoEdit.h"
+
+#include <QFontDatabase>
+
+#include "config/OrlimoConfig.h"
+#include "text/Cp1252.h"
+
+namespace orlimo {
+
+QString FormulaFontFamily(const std::string& setting) {
+  const QStringList families = QFontDatabase::families();
+  const QString wanted = QString::fromStdString(text::AnsiToUtf8(setting));
+  if (families.contains(wanted, Qt::CaseInsensitive)) return wanted;
+  if (families.isEmpty()) return QStringLiteral("Courier");
+  return families.contains(QStringLiteral("Courier"), Qt::CaseInsensitive) ? QStringLiteral("Courier")
+                                                                             : families.front();
+}
+
+TOrlimoEdit::TOrlimoEdit(QWidget* parent) : TEditorControl(parent) {
+  setObjectName("OrlimoEdit");
+  // The control's own map is the window's: caret moves, selection, paging, scrolling, the
+  // Insert key, Escape and the bookmarks. Everything else reaches the window's handlers.
+  KeyMap() = TEditorKeyMap::Default();
+  SetRightMargin(512);
+  SetRightMarginColor(QColor(192, 192, 192));
+  SetAutoIndent(true);
+}
+
+void TOrlimoEdit::ApplyFontSettings() {
+  QFont cell = font();
+  cell.setFamily(FormulaFontFamily(Settings().Font));
+  if (Settings().FontSize > 0) cell.setPointSize(Settings().FontSize);
+  setFont(cell);
+}
+
+void TOrlimoEdit::SetFontSize(int points) {
+  if (points <= 0) return;
+  QFont cell = font();
+  cell.setPointSize(points);
+  setFont(cell);
+  viewport()->update();
+}
+
+}  // namespace orlimo

@@ -1,0 +1,756 @@
+// The document window as a user meets it: the real main window with the shipped dictionary,
+// a new document, keys pressed in its editor. After every step the editor's lines must be
+// the document's lines.
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSpinBox>
+
+#include "FrameTestSupport.h"
+#include "app/MDIChild.h"
+#include "model/Completion.h"
+#include "model/ElementDictionary.h"
+#include "text/Cp1252.h"
+#include "undo/FormulaBuffers.h"
+
+namespace orlimo {
+namespace {
+
+using test::ReadFile;
+using test::WriteFile;
+
+// The marker code's signs that no ASCII key shows.
+const QString TextOpen = QStringLiteral("\u00AB");   // «
+const QString TextClose = QStringLiteral("\u00BB");  // »
+const QString FracSep = QStringLiteral("\u00F7");    // ÷
+const QString FracClose = QStringLiteral("\u00A4");  // ¤
+
+class DocumentWindowTest : public test::FrameTest {
+ protected:
+  // A new document window in the real frame; `settings` are lines of ORLIMO.CFG.
+  TMDIChild& OpenWindow(const std::string& settings = {}) {
+    if (!settings.empty()) WriteFile(Dir / "ORLIMO.CFG", "[Orlimo]\n" + settings);
+    Form = std::make_unique<TOrlimoMainForm>();
+    InstallDocumentWindows(*Form);
+    Form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Run("FileNew");
+    Window = dynamic_cast<TMDIChild*>(Form->ActiveDocumentWindow());
+    EXPECT_NE(Window, nullptr);
+    Form->activateWindow();
+    Window->Editor().setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), &Window->Editor());
+    return *Window;
+  }
+  TOrlimoEdit& Editor() const { return Window->Editor(); }
+
+  // Keys typed one at a time, each followed by the check. Keys go to the main window, as
+  // the keyboard sends them: its shortcuts first, then the focused editor.
+  void Type(const QString& text) {
+    for (const QChar c : text) {
+      if (c.unicode() < 0x100) {
+        QTest::keyClick(Form->windowHandle(), c.toLatin1());
+      } else {  // a key of a layout that QTest does not know
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&Editor(), &press);
+      }
+      ASSERT_TRUE(InStep()) << "after typing " << QString(c).toStdString();
+    }
+  }
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      QTest::keyClick(Form->windowHandle(), key, modifiers);
+      ASSERT_TRUE(InStep()) << "after key " << key;
+    }
+  }
+  // A command as a menu item gives it.
+  void Run(const char* name) {
+    const auto command = Form->Commands().FindCommand(name);
+    ASSERT_TRUE(command) << name;
+    (*command.Function)(nullptr);
+    if (Window) {
+      ASSERT_TRUE(InStep()) << "after " << name;
+    }
+  }
+
+  ::testing::AssertionResult InStep() const {
+    const std::string document = Window->Document().GetText(0);
+    const std::string shown = Editor().Text();
+    if (document == shown) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "document \"" << text::AnsiToUtf8(document) << "\" but editor \""
+                                         << text::AnsiToUtf8(shown) << "\"";
+  }
+  // The document's lines in UTF-8, joined by "|".
+  std::string Shown() const {
+    std::string shown;
+    for (int i = 0; i < Window->Document().Count(); ++i)
+      (shown += i ? "|" : "") += text::AnsiToUtf8(Window->Document().Lines(i)->GetText(0));
+    return shown;
+  }
+  TDocumentPos Caret() const { return Window->Caret(); }
+  int ElementCount(int line = 0) const { return Window->Document().Lines(line)->Count(); }
+  std::string Selected() const { return text::AnsiToUtf8(Editor().SelectedText()); }
+
+  TMDIChild* Window = nullptr;
+};
+
+struct TTypingCase {
+  const char* Name;
+  const char* Settings;
+  QString Keys;
+  std::string Expected;  // the document's lines, "|" between them
+  int Elements;          // of the first line
+  TDocumentPos Caret;
+};
+
+class DocumentTypingTest : public DocumentWindowTest, public ::testing::WithParamInterface<TTypingCase> {};
+
+TEST_P(DocumentTypingTest, TypedKeysBecomeElements) {
+  const TTypingCase& c = GetParam();
+  OpenWindow(c.Settings);
+  Type(c.Keys);
+  EXPECT_EQ(Shown(), c.Expected);
+  EXPECT_EQ(ElementCount(), c.Elements);
+  EXPECT_EQ(Caret().Line, c.Caret.Line);
+  EXPECT_EQ(Caret().Column, c.Caret.Column);
+  EXPECT_EQ(Window->Modified(), !c.Keys.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DocumentTypingTest,
+    ::testing::Values(
+        TTypingCase{"Characters", "", "1+x", "1+x", 3, {0, 3}},
+        TTypingCase{"CompletedMarker", "", "x<=y", "x<=y", 3, {0, 4}},
+        TTypingCase{"CompletedFunction", "", "sin", "sin", 1, {0, 3}},
+        TTypingCase{"NoCompletionWhenOff", "AutomaticCompletion=0\n", "sin", "sin", 3, {0, 3}},
+        // The blank at the line's end only moves the caret; the next character fills the gap.
+        TTypingCase{"BlankAtTheEnd", "", "1 ", "1", 1, {0, 2}},
+        TTypingCase{"BlankBetween", "", "1 2", "1 2", 3, {0, 3}},
+        // A text section comes with its closing marker; the caret goes inside it.
+        TTypingCase{"TextSection", "", TextOpen + "ab", "«ab»", 4, {0, 3}},
+        TTypingCase{"TextSectionKeepsBlanks", "", TextOpen + "a b", "«a b»", 5, {0, 4}},
+        TTypingCase{"Fraction", "", "#1" + FracSep + "2" + FracClose, "#1÷2¤", 5, {0, 5}},
+        // With InsertAll the whole structure comes at once, the caret after its opening.
+        TTypingCase{"InsertAll", "InsertAll=1\n", "#", "#÷¤", 3, {0, 1}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(DocumentWindowTest, AWholeStructureInsertedAtOnceGoesWithOneUndo) {
+  OpenWindow("InsertAll=1\n");
+  Type("1");
+  Window->InsertAtCaret(12, {});  // the fraction, from the elements menu
+  ASSERT_TRUE(InStep());
+  EXPECT_EQ(Shown(), "1#÷¤");
+  EXPECT_EQ(Caret().Column, 2);
+  Run("EditUndo");
+  EXPECT_EQ(Shown(), "1");
+}
+
+TEST_F(DocumentWindowTest, EnterBreaksTheLineAndIndentsTheNewOneInBoth) {
+  OpenWindow();
+  Type("  ab");
+  EXPECT_EQ(Shown(), "  ab");
+  Press(Qt::Key_Left);
+  Press(Qt::Key_Return);
+  EXPECT_EQ(Shown(), "  a|  b");
+  EXPECT_EQ(Caret().Line, 1);
+  EXPECT_EQ(Caret().Column, 2);
+  // One undo step joins the line as it was.
+  Run("EditUndo");
+  EXPECT_EQ(Shown(), "  ab");
+  Run("EditRedo");
+  EXPECT_EQ(Shown(), "  a|  b");
+}
+
+TEST_F(DocumentWindowTest, CaretStepsOverWholeMarkers) {
+  OpenWindow();
+  Type("x<=y");
+  Press(Qt::Key_Left);
+  EXPECT_EQ(Caret().Column, 3);
+  Press(Qt::Key_Left);
+  EXPECT_EQ(Caret().Column, 1);  // before "<=", not inside it
+  Press(Qt::Key_Right);
+  EXPECT_EQ(Caret().Column, 3);
+  Press(Qt::Key_Delete);
+  EXPECT_EQ(Shown(), "x<=");
+  Press(Qt::Key_Backspace);
+  EXPECT_EQ(Shown(), "x");
+  EXPECT_EQ(Caret().Column, 1);
+}
+
+TEST_F(DocumentWindowTest, ClickInsideAMarkerPutsTheCaretAtItsStart) {
+  OpenWindow();
+  Type("x<=y");
+  const QRect cell = Editor().CellRect({0, 2});
+  QTest::mouseClick(Editor().viewport(), Qt::LeftButton, {}, cell.center() - QPoint(cell.width() / 4, 0));
+  EXPECT_EQ(Caret().Column, 1);
+}
+
+TEST_F(DocumentWindowTest, DeleteAndBackspaceLeaveTextMarkersAlone) {
+  OpenWindow();
+  Type(TextOpen + "ab");
+  Press(Qt::Key_Home);
+  Press(Qt::Key_Delete);
+  EXPECT_EQ(Shown(), "«ab»");
+  Press(Qt::Key_Right);
+  EXPECT_EQ(Caret().Column, 1);
+  Press(Qt::Key_Backspace);
+  EXPECT_EQ(Shown(), "«ab»");
+  EXPECT_EQ(Caret().Column, 1);  // back after the marker
+  Press(Qt::Key_End);
+  Press(Qt::Key_Backspace);
+  EXPECT_EQ(Shown(), "«ab»");
+  EXPECT_EQ(Caret().Column, 4);
+  Press(Qt::Key_Left);
+  Press(Qt::Key_Backspace);
+  EXPECT_EQ(Shown(), "«a»");
+  EXPECT_FALSE(Window->TakeDeletedEcho(0).size());  // only the editor's own handle is answered
+}
+
+TEST_F(DocumentWindowTest, DeleteAtAndBeyondTheLineEndJoinsLines) {
+  OpenWindow();
+  Type("12");
+  Press(Qt::Key_Return);
+  Type("34");
+  Press(Qt::Key_Up);
+  Press(Qt::Key_End);
+  Press(Qt::Key_Delete);
+  EXPECT_EQ(Shown(), "1234");
+  Press(Qt::Key_Return);
+  EXPECT_EQ(Shown(), "12|34");
+  Press(Qt::Key_Up);
+  Press(Qt::Key_End);
+  Press(Qt::Key_Right, Qt::NoModifier, 2);
+  EXPECT_EQ(Caret().Column, 4);
+  Press(Qt::Key_Delete);
+  EXPECT_EQ(Shown(), "12  34");
+  Run("EditUndo");
+  EXPECT_EQ(Shown(), "12|34");
+}
+
+TEST_F(DocumentWindowTest, TypingReplacesTheSelectionAndOneUndoBringsItBack) {
+  OpenWindow();
+  Type("123");
+  Press(Qt::Key_Home, Qt::ShiftModifier);
+  EXPECT_EQ(Selected(), "123");
+  Type("x");
+  EXPECT_EQ(Shown(), "x");
+  Run("EditUndo");
+  EXPECT_EQ(Shown(), "123");
+  Run("EditRedo");
+  EXPECT_EQ(Shown(), "x");
+}
+
+TEST_F(DocumentWindowTest, OverwriteReplacesElementsButInsertsAtTheEnd) {
+  OpenWindow();
+  Type("12");
+  Press(Qt::Key_Insert);
+  Press(Qt::Key_Home);
+  Type("3");
+  EXPECT_EQ(Shown(), "32");
+  Press(Qt::Key_End);
+  Type("4");
+  EXPECT_EQ(Shown(), "324");
+  Run("EditUndo");
+  Run("EditUndo");
+  EXPECT_EQ(Shown(), "12");  // the replaced element comes back with the same step
+}
+
+TEST_F(DocumentWindowTest, ABlankThatOnlyMovesTheCaretLeavesTheDeletedSelectionAStepOfItsOwn) {
+  OpenWindow();
+  Type("12");
+  Press(Qt::Key_Left, Qt::ShiftModifier);
+  Type(" ");
+  EXPECT_EQ(Shown(), "1");
+  Type("3");
+  EXPECT_EQ(Shown(), "1 3");
+  Run("EditUndo");
+  EXPECT_EQ(Shown(), "1");
+  Run("EditUndo");
+  EXPECT_EQ(Shown(), "12");
+}
+
+TEST_F(DocumentWindowTest, CopyAndPasteInsideTheProgramKeepElements) {
+  OpenWindow();
+  Type("x<=y");
+  Press(Qt::Key_A, Qt::ControlModifier);
+  Run("EditCopy");
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->hasFormat("application/x-orlimo"));
+  EXPECT_EQ(data->text(), "x<=y");
+  Press(Qt::Key_End);
+  Run("EditPaste");
+  EXPECT_EQ(Shown(), "x<=yx<=y");
+  EXPECT_EQ(ElementCount(), 6);  // "<=" stays one element
+  EXPECT_EQ(Caret().Column, 8);
+  Run("EditUndo");
+  EXPECT_EQ(Shown(), "x<=y");
+  // Cut takes the selection away, and paste brings it back.
+  Press(Qt::Key_Home, Qt::ShiftModifier);
+  Run("EditCut");
+  EXPECT_EQ(Shown(), "");
+  Run("EditPaste");
+  EXPECT_EQ(Shown(), "x<=y");
+}
+
+TEST_F(DocumentWindowTest, PlainTextIsPastedAsATextSection) {
+  OpenWindow();
+  Type("1+");
+  QGuiApplication::clipboard()->setText("ab c");
+  Run("EditPaste");
+  EXPECT_EQ(Shown(), "1+«ab c|»");
+  EXPECT_TRUE(Window->Document().IsInText(0, 3, false));
+  // Inside text the pasted text joins the section: no markers of its own.
+  Press(Qt::Key_Up);
+  Press(Qt::Key_End);
+  Run("EditPaste");
+  EXPECT_EQ(Shown(), "1+«ab cab c||»");
+}
+
+struct TSpecialPasteCase {
+  const char* Name;
+  const char* Text;
+  int Width;
+  std::string Expected;
+};
+
+class SpecialPasteTest : public DocumentWindowTest, public ::testing::WithParamInterface<TSpecialPasteCase> {};
+
+TEST_P(SpecialPasteTest, BreaksLongLines) {
+  const TSpecialPasteCase& c = GetParam();
+  OpenWindow();
+  QGuiApplication::clipboard()->setText(c.Text);
+  test::OnNextModal<QDialog>([&c](QDialog* dialog) {
+    auto* entry = dialog->findChild<QLineEdit*>();
+    ASSERT_NE(entry, nullptr);
+    entry->setText(QString::number(c.Width));
+    dialog->accept();
+  });
+  Run("EditSpecialPaste");
+  EXPECT_EQ(Shown(), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, SpecialPasteTest,
+    ::testing::Values(TSpecialPasteCase{"AtTheLastBlank", "abcd efgh ijkl mnop qrst uvwx", 20,
+                                        "«abcd efgh ijkl mnop |qrst uvwx|»"},
+                      TSpecialPasteCase{"WithinAWord", "abcdefghijklmnopqrstuvwxyz0123", 20,
+                                        "«abcdefghijklmnopqrst|uvwxyz0123|»"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(DocumentWindowTest, WideningGrowsToTheStructureAndNarrowingShrinks) {
+  OpenWindow();
+  Type("(#1" + FracSep + "2" + FracClose + ")");
+  Press(Qt::Key_Left, Qt::NoModifier, 3);
+  EXPECT_EQ(Caret().Column, 4);  // on the "2"
+  Run("EnlargeSelection");
+  EXPECT_EQ(Selected(), "#1÷2¤");
+  Run("EnlargeSelection");
+  EXPECT_EQ(Selected(), "(#1÷2¤)");
+  Run("ReduceSelection");
+  EXPECT_EQ(Selected(), "(#1÷2¤)");
+  Run("ClearSelection");
+  EXPECT_FALSE(Editor().HasSelection());
+  // SelectBlock widens only without a selection.
+  Run("SelectBlock");
+  EXPECT_FALSE(Editor().HasSelection() && Selected().empty());
+}
+
+TEST_F(DocumentWindowTest, WideningReachesTheBlockAroundTheExpression) {
+  OpenWindow();
+  Type(QStringLiteral("\u201C") + "1+2");  // a block opens with its closing marker after a blank
+  EXPECT_EQ(Shown(), "“1+2 ”");
+  Press(Qt::Key_Left);
+  Run("EnlargeSelection");
+  EXPECT_EQ(Selected(), "1+2 ");
+  Run("EnlargeSelection");
+  EXPECT_EQ(Selected(), "“1+2 ”");
+  Window->SetCaret({0, 3});
+  Run("ReduceSelection");
+  EXPECT_EQ(Selected(), "1+2 ");
+}
+
+TEST_F(DocumentWindowTest, NarrowingOnTwoLinesDoesNothing) {
+  OpenWindow();
+  Type("12");
+  Press(Qt::Key_Return);
+  Type("34");
+  Press(Qt::Key_Up, Qt::ShiftModifier);
+  const std::string before = Selected();
+  Run("ReduceSelection");
+  EXPECT_EQ(Selected(), before);
+}
+
+TEST_F(DocumentWindowTest, TitleTogglesOnAPlainLine) {
+  OpenWindow();
+  Type("1+2");
+  Window->ToggleTitle(2);
+  ASSERT_TRUE(InStep());
+  EXPECT_EQ(Shown(), "1+2«»");
+  EXPECT_EQ(Window->Document().GetTitleLevel(0, 4).value_or(0), 2);
+  EXPECT_NE(Form->StatusText(1).indexOf("2)"), -1);
+  Window->ToggleTitle(2);
+  EXPECT_EQ(Window->Document().GetTitleLevel(0, 4).value_or(-1), 0);
+  Window->ToggleTitle(5);
+  EXPECT_EQ(Window->Document().GetTitleLevel(0, 4).value_or(-1), 0);
+}
+
+TEST_F(DocumentWindowTest, DuplicatingTheLastLineGivesTwoCopiesAndAnEmptyLine) {
+  OpenWindow();
+  Type("a + b");
+  Run("CopyLine2");
+  EXPECT_EQ(Shown(), "a + b|a+b|a+b|");
+  EXPECT_EQ(Caret().Line, 2);
+  EXPECT_EQ(Caret().Column, 0);
+  Run("EditUndo");
+  EXPECT_EQ(Shown(), "a + b|");
+}
+
+TEST_F(DocumentWindowTest, DuplicatingProseKeepsItsBlanks) {
+  OpenWindow();
+  Type(TextOpen + "a b");
+  Run("CopyLine2");
+  EXPECT_EQ(Shown(), "«a b»|«a b»|«a b»|");
+}
+
+TEST_F(DocumentWindowTest, RemovingAFractionsMarkersKeepsItsArguments) {
+  OpenWindow();
+  Type("#1" + FracSep + "2" + FracClose);
+  Press(Qt::Key_Left, Qt::NoModifier, 3);
+  EXPECT_EQ(Caret().Column, 2);  // on the separator
+  Run("DeleteBlocks");
+  EXPECT_EQ(Shown(), " 1 2 ");
+  EXPECT_EQ(Caret().Column, 2);
+  Run("EditUndo");
+  EXPECT_EQ(Shown(), "#1÷2¤");
+}
+
+TEST_F(DocumentWindowTest, AltAndCtrlArrowsMoveByMarkersAndExpressions) {
+  OpenWindow();
+  Type("1+#2" + FracSep + "3" + FracClose);
+  Press(Qt::Key_Home);
+  Press(Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(Caret().Column, 2);  // the next opening marker
+  Press(Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(Caret().Column, 2);  // no further opening marker
+  Press(Qt::Key_End);
+  Press(Qt::Key_Left);
+  Press(Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(Caret().Column, 4);  // from the closing marker to its partner, the separator
+  Press(Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(Caret().Column, 2);
+}
+
+TEST_F(DocumentWindowTest, StatusBarShowsCaretElementAndModes) {
+  OpenWindow();
+  Type("x<=y");
+  Press(Qt::Key_Left, Qt::NoModifier, 2);
+  EXPECT_EQ(Form->StatusText(0), "1:2;");
+  EXPECT_FALSE(Form->StatusText(1).isEmpty());
+  const QString insert = Form->StatusText(4);
+  Press(Qt::Key_Insert);
+  EXPECT_NE(Form->StatusText(4), insert);
+}
+
+TEST_F(DocumentWindowTest, EchoOfTheInsertedElementIsTakenOnce) {
+  OpenWindow("SpeechEchoElement=1\nSpeechLevel=0\n");
+  Type("x<=");
+  const TWindowHandle handle = Editor().winId();
+  const std::string echo = Window->TakeInsertedEcho(handle);
+  EXPECT_FALSE(echo.empty());
+  EXPECT_EQ(echo, DictionaryEntry(Window->Document().Lines(0)->GetElement(1)->Id)->SpeechText.str());
+  EXPECT_EQ(Window->TakeInsertedEcho(handle), "");
+  const auto caret = Window->GetCaretFormula(handle);
+  ASSERT_TRUE(caret);
+  EXPECT_EQ(caret->Index, 2);
+}
+
+TEST_F(DocumentWindowTest, SavedDocumentReopensTheSame) {
+  OpenWindow();
+  Type("x<=y");
+  Press(Qt::Key_Return);
+  Type(TextOpen + "ab");
+  const QString file = FilePath("saved.orlimo");
+  ASSERT_TRUE(Window->SaveDocument(file, true));
+  EXPECT_FALSE(Window->Modified());
+  const std::string shown = Shown();
+
+  Form->OpenDocument(FilePath("other.orlimo"));
+  auto* reopened = dynamic_cast<TMDIChild*>(Form->ActiveDocumentWindow());
+  ASSERT_NE(reopened, Window);
+  reopened->LoadDocument(file);
+  Window = reopened;
+  EXPECT_TRUE(InStep());
+  EXPECT_EQ(Shown(), shown);
+  EXPECT_EQ(ElementCount(), 3);
+  EXPECT_FALSE(Window->Modified());
+}
+
+// A document of the format's math elements by id, one line.
+std::string MathDocument(const std::vector<int>& ids) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><orlimo><math>";
+  for (const int id : ids) xml += "<element id=\"" + std::to_string(id) + "\"/>";
+  return xml + "</math></orlimo>";
+}
+
+constexpr int MatrixClose = MakeElementId(ids::Matrix, mkClose);
+
+TEST_F(DocumentWindowTest, AMatrixRefusesLineBreaksTextAndDeletingItsMarkers) {
+  OpenWindow();
+  // ‹1•2¶3•4›
+  WriteFile(Dir / "matrix.orlimo", MathDocument({ids::Matrix, 11, ids::MatrixColumnSep, 15, ids::MatrixRowSep, 16,
+                                                 ids::MatrixColumnSep, 17, MatrixClose}));
+  Window->LoadDocument(FilePath("matrix.orlimo"));
+  ASSERT_TRUE(InStep());
+  const std::string matrix = Shown();
+  Window->SetCaret({0, 3});
+  Press(Qt::Key_Return);
+  Type(TextOpen);
+  EXPECT_EQ(Shown(), matrix);
+  Window->SetCaret({0, 2});
+  Press(Qt::Key_Delete);
+  EXPECT_EQ(Shown(), matrix);
+  Window->SetCaret({0, 3});
+  Press(Qt::Key_Backspace);
+  EXPECT_EQ(Shown(), matrix);
+  EXPECT_EQ(Caret().Column, 3);
+  Press(Qt::Key_Home);
+  Press(Qt::Key_Delete);
+  EXPECT_EQ(Shown(), matrix);
+  EXPECT_FALSE(Window->Modified());
+  // On the matrix's opening marker a line break is allowed.
+  Press(Qt::Key_Return);
+  EXPECT_EQ(Shown(), "|" + matrix);
+}
+
+TEST_F(DocumentWindowTest, ALineAtTheLengthLimitTakesNoMoreCharacters) {
+  OpenWindow();
+  // "sin" 341 times and a "1": 1024 characters (a line holds at most 500 elements).
+  std::vector<int> elements(341, 144);
+  elements.push_back(11);
+  WriteFile(Dir / "long.orlimo", MathDocument(elements));
+  Window->LoadDocument(FilePath("long.orlimo"));
+  ASSERT_EQ(Window->Document().Lines(0)->TextLength(), TEditorControl::MaxLineLength);
+  Press(Qt::Key_End);
+  Type("2");
+  EXPECT_EQ(Window->Document().Lines(0)->TextLength(), TEditorControl::MaxLineLength);
+  EXPECT_FALSE(Window->Modified());
+}
+
+TEST_F(DocumentWindowTest, AfterWrapWasSwitchedABlankAtTheEndIsKept) {
+  OpenWindow();
+  Window->SetWrap(true);
+  Window->SetWrap(false);
+  Type("1 ");
+  EXPECT_EQ(Shown(), "1 ");
+  EXPECT_EQ(ElementCount(), 2);
+}
+
+TEST_F(DocumentWindowTest, PersistentBlocksKeepTheSelectionUntilAltDelete) {
+  OpenWindow();
+  Type("123");
+  Press(Qt::Key_Left, Qt::ShiftModifier);
+  Window->SetPersistentBlocks(true);
+  Type("4");
+  EXPECT_EQ(Shown(), "1243");
+  EXPECT_EQ(Selected(), "3");
+  Press(Qt::Key_Home);
+  Press(Qt::Key_Delete, Qt::AltModifier);  // the caret is outside the selection
+  EXPECT_EQ(Shown(), "1243");
+  EXPECT_EQ(Selected(), "3");
+  Press(Qt::Key_End);
+  Press(Qt::Key_Delete, Qt::AltModifier);
+  EXPECT_EQ(Shown(), "124");
+}
+
+TEST_F(DocumentWindowTest, PlainTextLinesThatReachTheMarginArePastedAsDots) {
+  OpenWindow();
+  Window->SetMargin(38, true);
+  Window->SetWrap(true);
+  QGuiApplication::clipboard()->setText(QString(40, 'a') + "\nshort");
+  Run("EditPaste");
+  EXPECT_EQ(Shown(), "«...|short|»");
+}
+
+// What a row shows, character by character: the colours of the settings.
+TEST_F(DocumentWindowTest, RowsAreColouredByElement) {
+  OpenWindow("OpenCloseColour=255\nOperatorColour=32768\nTextColour=16711680\nTextStyle=fsItalic\n");
+  Type("#1+2" + TextOpen + "ab");
+  const std::string row = Editor().Line(0);
+  std::vector<TCharAttr> attrs(row.size());
+  Editor().OnGetLineAttr(0, row, attrs);
+  const QColor red(255, 0, 0), green(0, 128, 0), blue(0, 0, 255);
+  const struct {
+    int Column;
+    QColor Colour;
+    unsigned Style;
+  } expected[] = {{0, red, 0}, {1, QColor(), 0}, {2, green, 0}, {4, red, 0}, {5, blue, fsItalic}, {7, red, 0}};
+  for (const auto& e : expected) {
+    EXPECT_EQ(attrs[static_cast<size_t>(e.Column)].Foreground, e.Colour) << "column " << e.Column;
+    EXPECT_EQ(attrs[static_cast<size_t>(e.Column)].Style, e.Style) << "column " << e.Column;
+  }
+  EXPECT_GT(attrs[5].Font, 0);  // the text font
+  Window->ToggleTitle(1);
+  std::vector<TCharAttr> titled(row.size());
+  Editor().OnGetLineAttr(0, row, titled);
+  EXPECT_EQ(titled[5].Style, fsBold);
+}
+
+TEST_F(DocumentWindowTest, ATitleWrappedOverRowsIsBoldOnEveryRow) {
+  OpenWindow();
+  Window->SetMargin(10, false);
+  Window->SetWrap(true);
+  Type(TextOpen + "abcd efgh ijkl");
+  Window->ToggleTitle(3);
+  ASSERT_GE(Editor().RowCount(), 2);
+  const auto bold = [this](int row) {
+    const std::string text(Editor().Content().RowText(row));
+    std::vector<TCharAttr> attrs(text.size());
+    Editor().OnGetLineAttr(row, text, attrs);
+    for (size_t i = 0; i < text.size(); ++i)
+      if (text[i] != '\xAB' && text[i] != '\xBB' && attrs[i].Style != fsBold) return false;
+    return true;
+  };
+  EXPECT_TRUE(bold(1));  // a row painted alone
+  EXPECT_TRUE(bold(0));
+  EXPECT_TRUE(bold(1));  // the row after, from the cache
+}
+
+TEST_F(DocumentWindowTest, BackspaceJoinsAtTheLineStartAndOnlyMovesBeyondTheEnd) {
+  OpenWindow();
+  Type("12");
+  Press(Qt::Key_Return);
+  Type("3");
+  Press(Qt::Key_Home);
+  Press(Qt::Key_Backspace);
+  EXPECT_EQ(Shown(), "123");
+  EXPECT_EQ(Caret().Column, 2);
+  Press(Qt::Key_End);
+  Press(Qt::Key_Right, Qt::NoModifier, 2);
+  Press(Qt::Key_Backspace);
+  EXPECT_EQ(Shown(), "123");
+  EXPECT_EQ(Caret().Column, 4);
+}
+
+TEST_F(DocumentWindowTest, SelectionServicesForOtherWindows) {
+  OpenWindow();
+  Type("1+x<=y");
+  Window->SelectElements(0, 2, false, 3);
+  EXPECT_EQ(Selected(), "x<=y");
+  EXPECT_EQ(Caret().Column, 6);
+  const std::unique_ptr<TOrlimoFormula> formula = Window->SelectedFormula();
+  ASSERT_NE(formula, nullptr);
+  EXPECT_EQ(formula->Count(), 3);
+  Window->CollapseSelection(true);
+  EXPECT_FALSE(Editor().HasSelection());
+  EXPECT_EQ(Caret().Column, 2);
+
+  // The selection replaced by a formula, the caret at its start.
+  Window->SelectElements(0, 0, true, 1);
+  const std::unique_ptr<TOrlimoFormula> replacement = FormulaFromString("2*3");
+  Window->ReplaceSelection(*replacement, true);
+  ASSERT_TRUE(InStep());
+  EXPECT_EQ(Shown(), "2*3+x<=y");
+  EXPECT_EQ(Caret().Column, 0);
+  Run("EditUndo");
+  EXPECT_EQ(Shown(), "1+x<=y");
+
+  Press(Qt::Key_Return);
+  Type("z");
+  Press(Qt::Key_Home, Qt::ShiftModifier);
+  Press(Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(Window->SelectedFormula(), nullptr);  // two lines
+  const std::unique_ptr<TOrlimoFormula> flat = Window->SelectionAsFormula();
+  ASSERT_NE(flat, nullptr);
+  EXPECT_EQ(flat->GetText(0), "z");
+}
+
+TEST_F(DocumentWindowTest, ExportBlockIsTheExpressionAtTheCaret) {
+  OpenWindow();
+  EXPECT_EQ(Window->ExportBlock(true), nullptr);  // an empty document
+  Type("1+x<=y");
+  Press(Qt::Key_Home);
+  const std::unique_ptr<TOrlimoFormulaList> block = Window->ExportBlock(true);
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(block->Count(), 1);
+  EXPECT_EQ(block->Lines(0)->GetText(0), "1+x<=y");
+}
+
+TEST_F(DocumentWindowTest, SpeechAnswersForTheEditorOnly) {
+  OpenWindow();
+  Type("1+2");
+  Press(Qt::Key_Return);
+  Type("x");
+  const TWindowHandle handle = Editor().winId();
+  EXPECT_FALSE(Window->GetCaretFormula(handle + 1));
+  const auto at = Window->GetFormulaAt(handle, 0, 2);
+  ASSERT_TRUE(at);
+  EXPECT_EQ(at->Formula, Window->Document().Lines(0));
+  EXPECT_EQ(at->Index, 2);
+  const std::unique_ptr<TOrlimoFormulaList> all = Window->GetAllFormulas(handle);
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(all->GetText(0), Window->Document().GetText(0));
+  Press(Qt::Key_Home);
+  Press(Qt::Key_Delete);
+  EXPECT_FALSE(Window->TakeDeletedEcho(handle).empty());
+  EXPECT_EQ(Window->TakeDeletedEcho(handle), "");
+  // The speech texts find the active window's editor by its handle.
+  Press(Qt::Key_Up);
+  EXPECT_FALSE(SpeechTextProvider.LineSpeech(handle).empty());
+}
+
+// The whole way of a user: type, save under a name, close, open again.
+TEST_F(DocumentWindowTest, AUserTypesSavesClosesAndReopens) {
+  OpenWindow();
+  Type("x<=" + TextOpen + "ab");
+  const std::string typed = Shown();
+  const QString file = FilePath("mine.orlimo");
+  test::OnNextModal<QFileDialog>([file](QFileDialog* dialog) {
+    dialog->selectFile(file);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  Run("FileSave");
+  EXPECT_FALSE(Window->Modified());
+  EXPECT_EQ(Window->FileName(), file);
+  Window = nullptr;
+  Run("FileClose");
+  EXPECT_EQ(Form->ActiveDocumentWindow(), nullptr);
+
+  test::OnNextModal<QFileDialog>([file](QFileDialog* dialog) {
+    dialog->selectFile(file);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  Run("FileOpen");
+  Window = dynamic_cast<TMDIChild*>(Form->ActiveDocumentWindow());
+  ASSERT_NE(Window, nullptr);
+  EXPECT_TRUE(InStep());
+  EXPECT_EQ(Shown(), typed);
+  EXPECT_EQ(ElementCount(), 6);
+}
+
+// The shipped menus' shortcuts reach the window's commands from its editor.
+TEST_F(DocumentWindowTest, ShippedShortcutsWorkInTheEditor) {
+  WriteFile(Dir / "LANG/en/STANDARDMENU.XML", ReadFile(std::filesystem::path(ORLIMO_DATA_DIR) / "LANG/en/STANDARDMENU.XML"));
+  OpenWindow();
+  Type("#1" + FracSep + "2" + FracClose);
+  Press(Qt::Key_Left, Qt::NoModifier, 2);
+  Press(Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Selected(), "#1÷2¤");
+  Press(Qt::Key_C, Qt::ControlModifier);
+  Press(Qt::Key_End);
+  Press(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Shown(), "#1÷2¤#1÷2¤");
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Shown(), "#1÷2¤");
+  Press(Qt::Key_Home);
+  Press(Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(Shown(), " 1 2 ");
+  Press(Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(Shown(), " 1 2|12|12|");  // the line break at its end took the trailing blank
+}
+
+}  // namespace
+}  // namespace orlimo

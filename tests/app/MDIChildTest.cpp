@@ -461,7 +461,8 @@ TEST_F(DocumentWindowTest, EchoOfTheInsertedElementIsTakenOnce) {
   const TWindowHandle handle = Editor().winId();
   const std::string echo = Window->TakeInsertedEcho(handle);
   EXPECT_FALSE(echo.empty());
-  EXPECT_EQ(echo, DictionaryEntry(Window->Document().Lines(0)->GetElement(1)->Id)->SpeechText.str());
+  const int32_t id = Window->Document().Lines(0)->GetElement(1)->Id;
+  EXPECT_EQ(echo, std::string(ElementDictionary[ElementDictionary.IndexOfId(id)]->SpeechText));
   EXPECT_EQ(Window->TakeInsertedEcho(handle), "");
   const auto caret = Window->GetCaretFormula(handle);
   ASSERT_TRUE(caret);

@@ -1,8 +1,10 @@
 #include "app/EditCommands.h"
 
+#include "app/BufferDialogs.h"
 #include "app/MDIChild.h"
 #include "app/OrlimoMainForm.h"
 #include "menus/CommandTable.h"
+#include "undo/FormulaBuffers.h"
 
 namespace orlimo {
 
@@ -32,6 +34,18 @@ void RegisterEditCommands(TOrlimoMainForm& frame, TCommandTable& table) {
   add("ClearSelection", [](TOrlimoMainForm&, TMDIChild& window) { window.DropSelection(); });
   add("EnlargeSelection", [](TOrlimoMainForm&, TMDIChild& window) { window.WidenSelection(); });
   add("ReduceSelection", [](TOrlimoMainForm&, TMDIChild& window) { window.NarrowSelection(); });
+  add("BufferCopy", [](TOrlimoMainForm&, TMDIChild& window) { window.BufferCommand(TMDIChild::ucBufferCopy); });
+  add("BufferCut", [](TOrlimoMainForm&, TMDIChild& window) { window.BufferCommand(TMDIChild::ucBufferCut); });
+  add("BufferPaste", [](TOrlimoMainForm&, TMDIChild& window) { window.BufferCommand(TMDIChild::ucBufferPaste); });
+  add("BufferAdd", [](TOrlimoMainForm&, TMDIChild& window) { window.BufferCommand(TMDIChild::ucBufferAppend); });
+  // The buffer window from buffer 1; closed with Ctrl+V it pastes the buffer it shows.
+  add("BufferShow", [](TOrlimoMainForm& frame, TMDIChild& window) {
+    TFrm_BufferW& buffers = frame.BufferWindow();
+    buffers.ShowBuffer(FirstUserSlot);
+    const int answer = buffers.exec();
+    window.Editor().setFocus();
+    if (answer == QDialog::Accepted) window.PasteBuffer(umRecord, buffers.CurrentBuffer, true);
+  });
 }
 
 }  // namespace orlimo

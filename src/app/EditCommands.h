@@ -1,6 +1,7 @@
 #pragma once
 // The edit commands of the main window that work on the active document window: clipboard,
-// undo, the selection commands, duplicating a line and removing a structure's markers.
+// undo, the selection commands, duplicating a line, removing a structure's markers, and the
+// formula buffers (the buffer prompt and the buffer window).
 namespace orlimo {
 
 class TCommandTable;

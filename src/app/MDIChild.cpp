@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QVBoxLayout>
 
+#include "app/BufferDialogs.h"
 #include "app/OrlimoMainForm.h"
 #include "app/WaitCursor.h"
 #include "config/OrlimoConfig.h"
@@ -17,6 +18,7 @@
 #include "model/Expressions.h"
 #include "speech/SpeakTTS.h"
 #include "text/Cp1252.h"
+#include "undo/FormulaBuffers.h"
 
 namespace orlimo {
 
@@ -332,9 +334,13 @@ void TMDIChild::OrlimoEditOnSetCaret(TEditorPos& target) {
 void TMDIChild::OrlimoEditMouseToCaret(TEditorPos& pos) { SnapCaret(pos.Column, pos.Line, true); }
 
 void TMDIChild::OrlimoEditOnUserCommand(int command) {
-  // The buffer commands (ucBufferCut .. ucBufferAppend) ask for a buffer number; they are
-  // handled here once the buffer prompt exists.
   switch (command) {
+    case ucBufferCut:
+    case ucBufferCopy:
+    case ucBufferPaste:
+    case ucBufferAppend:
+      BufferCommand(command);
+      break;
     case ucWidenSelection:
       WidenSelection();
       break;
@@ -345,6 +351,41 @@ void TMDIChild::OrlimoEditOnUserCommand(int command) {
       DropSelection();
       break;
     default:
+      break;
+  }
+}
+
+void TMDIChild::BufferCommand(int command) {
+  if (command != ucBufferPaste && !OrlimoEdit->HasSelection()) {
+    QApplication::beep();
+    return;
+  }
+  const TMsgKey caption = command == ucBufferCut    ? TMsgKey::msg_buffer_cut
+                          : command == ucBufferCopy ? TMsgKey::msg_buffer_copy
+                          : command == ucBufferPaste ? TMsgKey::msg_buffer_paste
+                                                     : TMsgKey::msg_buffer_add;
+  TGDlg& prompt = Frame.BufferPrompt();
+  prompt.SetTexts(ScreenText(Frame.Msg().Text(caption)), ScreenText(Frame.Msg().Text(TMsgKey::msg_buffer_select)));
+  prompt.AcceptedKeys.reset();
+  prompt.AcceptedKeys.set(TGDlg::KeyEscape);
+  for (int digit = '1'; digit <= '9'; ++digit) prompt.AcceptedKeys.set(static_cast<size_t>(digit));
+  prompt.move(Frame.geometry().center() - prompt.rect().center());
+  const int answer = prompt.exec();
+  OrlimoEdit->setFocus();
+  if (answer != QDialog::Accepted || prompt.PressedKey < '1' || prompt.PressedKey > '9') return;
+  const int slot = UserBufferSlot(prompt.PressedKey - '0');
+  switch (command) {
+    case ucBufferCut:
+      CutSelectionToBuffer(slot, false);
+      break;
+    case ucBufferCopy:
+      CopySelectionToBuffer(slot, false);
+      break;
+    case ucBufferPaste:
+      PasteBuffer(umRecord, slot, true);
+      break;
+    default:
+      CopySelectionToBuffer(slot, true);
       break;
   }
 }

@@ -81,6 +81,10 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
   void PasteBuffer(int undoMode, int slot, bool adjust);
   void UndoLast();
   void RedoLast();
+  // A buffer command (ucBufferCut .. ucBufferAppend): asks for a buffer number with the
+  // buffer prompt and cuts, copies, pastes or appends; cut, copy and append need a selection
+  // and beep without one.
+  void BufferCommand(int command);
 
   // --- Display and status.
   void UpdateStatusBar();

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include "app/BufferDialogs.h"
 #include "app/RecentFiles.h"
 #include "app/SmallDialogs.h"
 #include "calc/CalculatorEngine.h"
@@ -24,6 +25,7 @@
 #include "model/Ranges.h"
 #include "platform/ProgramPaths.h"
 #include "platform/WindowState.h"
+#include "undo/FormulaBuffers.h"
 #include "text/Cp1252.h"
 
 namespace orlimo {
@@ -106,7 +108,10 @@ TOrlimoMainForm::TOrlimoMainForm(QWidget* parent)
   AddCommonTextItem();
   // The standard, math and elements toolbars are created and placed here once they exist.
   if (TXMLMenuItem* item = Menu->FindByXMLName("AutomaticCompletion")) item->SetChecked(Cfg->AutomaticCompletion);
-  // The thirteen formula buffers are created here once they exist.
+  Buffers = std::make_unique<TFormulaBuffers>();
+  InstallFormulaBuffers(Buffers.get());
+  BufferWindowDialog = new TFrm_BufferW(*Texts, Cfg->Font, Cfg->FontSize, this);
+  BufferPromptDialog = new TGDlg(this);
   CreateRecentFiles();
   if (TXMLMenuItem* item = Menu->FindByXMLName("Window"))
     connect(item->SubMenu(), &QMenu::aboutToShow, this, &TOrlimoMainForm::RefreshWindowMenu);
@@ -130,6 +135,7 @@ TOrlimoMainForm::~TOrlimoMainForm() {
   // activation signals would reach this half-destroyed window.
   disconnect(Area, nullptr, this, nullptr);
   qDeleteAll(Area->subWindowList());
+  if (&FormulaBuffers() == Buffers.get()) InstallFormulaBuffers(nullptr);
   // The message table dies with this window; nobody may read it afterwards.
   if (&Messages() == Texts.get()) InstallMessages(nullptr);
   if (&orlimo::Settings() == Cfg.get()) InstallSettings(nullptr);

@@ -28,6 +28,9 @@ class QMdiSubWindow;
 namespace orlimo {
 
 class TElemListDlg;
+class TFormulaBuffers;
+class TFrm_BufferW;
+class TGDlg;
 class TMostRecentFiles;
 class TRightMarginDlg;
 class TXMLMainMenu;
@@ -90,6 +93,9 @@ class TOrlimoMainForm : public QMainWindow {
   bool LoadProfileFile(const std::filesystem::path& fileName);
   // The line-length dialog, preset and centred on this window; none when cancelled.
   std::optional<int> AskCharsNumber(int preset);
+  // The buffer-number prompt and the buffer window, created with this window and reused.
+  TGDlg& BufferPrompt() const { return *BufferPromptDialog; }
+  TFrm_BufferW& BufferWindow() const { return *BufferWindowDialog; }
   // Page size and margins (millimetres) that printing uses.
   const QPageLayout& PageLayout() const { return Page; }
 
@@ -158,6 +164,10 @@ class TOrlimoMainForm : public QMainWindow {
   QList<QAction*> WindowListActions;
   TRightMarginDlg* RightMarginDialog = nullptr;
   TElemListDlg* ElementsListDialog = nullptr;
+  // The thirteen formula buffers of all document windows, installed while this window lives.
+  std::unique_ptr<TFormulaBuffers> Buffers;
+  TGDlg* BufferPromptDialog = nullptr;
+  TFrm_BufferW* BufferWindowDialog = nullptr;
 };
 
 }  // namespace orlimo

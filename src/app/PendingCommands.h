@@ -8,11 +8,6 @@
 namespace orlimo {
 
 inline constexpr std::string_view PendingCommands[] = {
-    "BufferAdd",
-    "BufferCopy",
-    "BufferCut",
-    "BufferPaste",
-    "BufferShow",
     "CalculateAndShowExpression",
     "CalculateExpression",
     "ChkShowHide",

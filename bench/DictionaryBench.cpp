@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "model/ElementDictionary.h"
 
 namespace {
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
     else
       args.push_back(argv[i]);
   }
+  orlimo::bench::KeepFreedMemory();
   char interleave[] = "--benchmark_enable_random_interleaving=true";
   args.insert(args.begin() + 1, interleave);
   int count = static_cast<int>(args.size());

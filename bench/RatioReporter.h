@@ -4,6 +4,9 @@
 // time, so each benchmark's fastest repetition is the figure, CPU time first.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -65,9 +68,21 @@ inline void InterleaveRepetitions(std::vector<char*>& args) {
   args.insert(args.begin() + 1, interleave);
 }
 
+// Freed memory stays with the process. Otherwise whether the allocator happened to give pages
+// back to the system between two repetitions, and the page faults of taking them again (dear
+// on these virtual machines: they cost more than parsing the document), decide a figure
+// more than the code measured does, and its baseline may pay them while it does not.
+inline void KeepFreedMemory() {
+#ifdef __GLIBC__
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest the allocator takes
+#endif
+}
+
 // The start of a benchmark program whose repetitions interleave; false on arguments the
 // library does not know (already reported).
 inline bool InitializeInterleaved(int argc, char** argv) {
+  KeepFreedMemory();
   std::vector<char*> args(argv, argv + argc);
   InterleaveRepetitions(args);
   int count = static_cast<int>(args.size());

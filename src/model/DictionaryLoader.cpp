@@ -143,13 +143,39 @@ struct TPrefixWords {
   const std::string& Sep;
 };
 
+// The entries' texts last the whole run (TElementText::Lasting), so that copying an entry
+// copies no text. A load keeps them in the order it meets them; loading the same dictionary
+// again (tools and tests do) meets each text where the last load left it and looks nothing up.
+class TKeptTexts {
+ public:
+  TKeptTexts() { Kept.reserve(LastLoad().size()); }
+  TKeptTexts(const TKeptTexts&) = delete;
+  TKeptTexts& operator=(const TKeptTexts&) = delete;
+  ~TKeptTexts() { LastLoad() = std::move(Kept); }
+
+  TElementText Keep(std::string_view text) {
+    const std::vector<TElementText>& last = LastLoad();
+    const size_t at = Kept.size();
+    Kept.push_back(at < last.size() && last[at] == text ? last[at] : TElementText::Lasting(text));
+    return Kept.back();
+  }
+
+ private:
+  static std::vector<TElementText>& LastLoad() {
+    static std::vector<TElementText> texts;
+    return texts;
+  }
+
+  std::vector<TElementText> Kept;
+};
+
 // Speech falls back to the given text (by default the display name), brief speech to the
 // speech text.
-void SetTexts(TOrlimoElement& entry, std::string displayName, const char* speech, const char* brief,
-              const std::string* speechFallback = nullptr) {
-  entry.SpeechText = *speech ? LocalText(speech) : speechFallback ? *speechFallback : displayName;
-  entry.BriefSpeechText = *brief ? LocalText(brief) : entry.SpeechText;
-  entry.DisplayName = std::move(displayName);
+void SetTexts(TKeptTexts& texts, TOrlimoElement& entry, std::string_view displayName, const char* speech,
+              const char* brief, const TElementText* speechFallback = nullptr) {
+  entry.DisplayName = texts.Keep(displayName);
+  entry.SpeechText = *speech ? texts.Keep(LocalText(speech)) : speechFallback ? *speechFallback : entry.DisplayName;
+  entry.BriefSpeechText = *brief ? texts.Keep(LocalText(brief)) : entry.SpeechText;
 }
 
 template <typename T>
@@ -223,7 +249,7 @@ class TDictionaryLoader {
   void SortByMarker(std::vector<TMarkerKey>& keys) const;
   void PlanMarkerIndex();
   void CreateEntries();
-  void SetLocalTexts(TOrlimoElement& entry, const TEntryRecord& record, const TPrefixWords& words) const;
+  void SetLocalTexts(TOrlimoElement& entry, const TEntryRecord& record, const TPrefixWords& words);
   void BuildWritingElements();
 
   std::string_view Language;
@@ -237,6 +263,7 @@ class TDictionaryLoader {
   std::vector<int32_t> SortedIds;   // the ids of Records once sorted, for halving
   bool Sorted = false;
   int IndexCount = 0;
+  TKeptTexts Texts;
 };
 
 bool TDictionaryLoader::Load(const std::filesystem::path& file) {
@@ -660,16 +687,15 @@ void TDictionaryLoader::CreateEntries() {
     entry->MarkerKind = record.MarkerKind;
     entry->Category = record.Category;
     entry->Tags = record.Tags;
-    entry->Name = record.Name;
+    entry->Name = Texts.Keep(record.Name);
     entry->SepNotRequired = record.SepNotRequired;
     entry->CloseNotRequired = record.CloseNotRequired;
-    if (!record.ParserName.empty()) entry->ParserName = record.ParserName;
-    entry->Marker = record.Marker;
+    entry->ParserName = Texts.Keep(record.ParserName);
+    entry->Marker = Texts.Keep(record.Marker);
     if (record.LangName) SetLocalTexts(*entry, record, words);
     if (record.IndexSlot >= 0) {
       auto& copy = copies[static_cast<size_t>(record.IndexSlot)];
-      copy.reset(new TOrlimoElement);
-      copy->Assign(*entry);
+      copy = TOrlimoElement::CopyOf(*entry);
     }
     ElementDictionary.Append(entry.get());
     entry.release();
@@ -685,21 +711,21 @@ void TDictionaryLoader::CreateEntries() {
 
 // Names and speech of one entry, from the language element that names it.
 void TDictionaryLoader::SetLocalTexts(TOrlimoElement& entry, const TEntryRecord& record,
-                                      const TPrefixWords& words) const {
+                                      const TPrefixWords& words) {
   const std::string name = LocalName(record.LangName);
   switch (record.MarkerKind) {
     case mkOnly:
     case mkOpen:
-      entry.PlainName = name;
+      entry.PlainName = Texts.Keep(name);
       // An element whose closing marker may be left out is named without the "open" word.
-      SetTexts(entry, record.StructureType != 0 && !record.CloseNotRequired ? Prefixed(words.Open, name) : name,
-               record.Speech, record.BriefSpeech, &name);
+      SetTexts(Texts, entry, record.StructureType != 0 && !record.CloseNotRequired ? Prefixed(words.Open, name) : name,
+               record.Speech, record.BriefSpeech, &entry.PlainName);
       break;
     case mkClose:
-      SetTexts(entry, Prefixed(words.Close, name), record.Speech, record.BriefSpeech);
+      SetTexts(Texts, entry, Prefixed(words.Close, name), record.Speech, record.BriefSpeech);
       break;
     default:  // both separators take the word "sep"
-      SetTexts(entry, Prefixed(words.Sep, name), record.Speech, record.BriefSpeech);
+      SetTexts(Texts, entry, Prefixed(words.Sep, name), record.Speech, record.BriefSpeech);
       break;
   }
 }

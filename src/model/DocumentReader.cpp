@@ -3,14 +3,17 @@
 // dropped, and a file cut short gives exactly what stood before the cut.
 #include <pugixml.hpp>
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <istream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "model/ElementDictionary.h"
 #include "model/OrlimoFormula.h"
@@ -23,7 +26,17 @@ namespace {
 // A foreign file may hold one endless run; lines never grow past this many elements.
 constexpr int kMaxLineElements = 500;
 
-bool NameIs(pugi::xml_node node, std::string_view name) { return text::EqualsNoCase(node.name(), name); }
+// Whether a node or attribute name is the given lower-case name, without regard to case.
+// Compared in place, without measuring the name first: most of a file is such names.
+bool NameIs(const char* name, std::string_view lower) {
+  for (const char want : lower) {
+    const char c = *name++;
+    if (c != want && !(c >= 'A' && c <= 'Z' && c - 'A' + 'a' == want)) return false;
+  }
+  return *name == 0;
+}
+
+bool NameIs(pugi::xml_node node, std::string_view lower) { return NameIs(node.name(), lower); }
 
 // The level of a title node h1..h4 (any case), 0 for any other node.
 int TitleNodeLevel(pugi::xml_node node) {
@@ -32,9 +45,9 @@ int TitleNodeLevel(pugi::xml_node node) {
   return 0;
 }
 
-pugi::xml_attribute AttributeNoCase(pugi::xml_node node, std::string_view name) {
-  for (pugi::xml_attribute a : node.attributes())
-    if (text::EqualsNoCase(a.name(), name)) return a;
+pugi::xml_attribute AttributeNoCase(pugi::xml_node node, std::string_view lower) {
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+    if (NameIs(a.name(), lower)) return a;
   return {};
 }
 
@@ -125,10 +138,22 @@ std::string DecodeXmlText(std::string_view raw, bool utf8, bool cut) {
   return out;
 }
 
+// An id as this program writes it (plain digits) is read in place; anything else goes to the
+// general parser.
+std::optional<int> ReadId(const char* text) {
+  int value = 0;
+  const char* end = text;
+  for (; *end >= '0' && *end <= '9' && end - text < 9; ++end) value = value * 10 + (*end - '0');
+  if (*end == 0 && end != text) return value;
+  return text::ParseInt(text);
+}
+
 class TDocumentReader {
  public:
   TDocumentReader(TOrlimoFormulaList& document, bool utf8, pugi::xml_node cutNode)
-      : Document(document), Utf8(utf8), CutNode(cutNode) {}
+      : Document(document), Utf8(utf8), CutNode(cutNode),
+        TextOpen(TextOpenId() > 0 ? DictionaryEntry(TextOpenId()) : nullptr),
+        TextClose(TextOpen ? DictionaryEntry(TextCloseId()) : nullptr) {}
 
   void ReadOrlimo(pugi::xml_node root) {
     Document.Clear();
@@ -167,12 +192,25 @@ class TDocumentReader {
 
   std::string Decode(const char* raw, bool cut) const { return DecodeXmlText(raw, Utf8, cut); }
 
+  // The dictionary entry of an id in a math run; nullptr for an unknown id and for the text-
+  // section markers, which come from text containers only (one named in a math run would open
+  // a section the file does not hold). A file names the same few hundred ids again and again,
+  // so each slot keeps the last id looked up in it.
+  const TOrlimoElement* MathEntry(int32_t id) {
+    TKnownEntry& known = KnownEntries[(static_cast<uint32_t>(id) * 2654435761u) >> (32 - KnownEntryBits)];
+    if (!known.Looked || known.Id != id) {
+      const TOrlimoElement* entry = DictionaryEntry(id);
+      known = {id, true, entry && !IsTextSectionMarker(entry) ? entry : nullptr};
+    }
+    return known.Entry;
+  }
+
   void ReadMath(pugi::xml_node math) {
     for (pugi::xml_node child : math.children()) {
       if (child.type() != pugi::node_element) continue;
       if (NameIs(child, "element")) {
         const pugi::xml_attribute id = AttributeNoCase(child, "id");
-        const auto value = text::ParseInt(id ? id.value() : "0");
+        const auto value = ReadId(id ? id.value() : "0");
         // Ids of 0 or less are never written for dictionary markers; they mean "use char".
         if (value && *value > 0)
           AddMathId(*value);
@@ -184,15 +222,14 @@ class TDocumentReader {
     }
   }
 
-  // Text-section markers come from text containers only: one named in a math run would
-  // open a section the file does not hold.
+  // A character typed in a math run may still make a text-section marker (see MathEntry).
   void DropTextMarker(TOrlimoFormula& line, const TOrlimoElement* added) {
     if (added && IsTextSectionMarker(added)) line.DeleteElement(line.IndexOfObject(added));
   }
 
   void AddMathId(int32_t id) {
     TOrlimoFormula& line = Room();
-    DropTextMarker(line, line.AddElement(id));
+    if (const TOrlimoElement* entry = MathEntry(id)) line.AppendCopy(*entry);
   }
 
   void TypeMath(std::string_view chars) {
@@ -204,8 +241,9 @@ class TDocumentReader {
   }
 
   void AddTextMarker(bool open) {
-    if (TextOpenId() <= 0) return;  // a dictionary without text sections: the prose stays unmarked
-    Room().AddElement(open ? TextOpenId() : TextCloseId());
+    if (!TextOpen) return;  // a dictionary without text sections: the prose stays unmarked
+    TOrlimoFormula& line = Room();
+    if (const TOrlimoElement* entry = open ? TextOpen : TextClose) line.AppendCopy(*entry);
   }
 
   void AddTextChars(std::string_view chars) {
@@ -279,6 +317,16 @@ class TDocumentReader {
   TOrlimoFormulaList& Document;
   const bool Utf8;
   const pugi::xml_node CutNode;
+  // The text-section markers, looked up once: the dictionary does not change while a file is read.
+  const TOrlimoElement* const TextOpen;
+  const TOrlimoElement* const TextClose;
+  struct TKnownEntry {
+    int32_t Id = 0;
+    bool Looked = false;
+    const TOrlimoElement* Entry = nullptr;
+  };
+  static constexpr int KnownEntryBits = 10;
+  std::array<TKnownEntry, size_t{1} << KnownEntryBits> KnownEntries{};
 };
 
 pugi::xml_node LastNodeInDocumentOrder(pugi::xml_node node) {
@@ -286,7 +334,9 @@ pugi::xml_node LastNodeInDocumentOrder(pugi::xml_node node) {
   return node;
 }
 
-void LoadDocumentXml(TOrlimoFormulaList& document, std::string_view bytes) {
+// The bytes are parsed where they stand (and changed by that); one more byte of room saves
+// copying them.
+void LoadDocumentXml(TOrlimoFormulaList& document, std::string bytes) {
   if (bytes.empty()) {
     document.Clear();
     document.AddLine();
@@ -296,7 +346,10 @@ void LoadDocumentXml(TOrlimoFormulaList& document, std::string_view bytes) {
   // are left for DecodeXmlText: only the declared encoding decides what the bytes mean.
   pugi::xml_document xml;
   const unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_declaration;
-  const pugi::xml_parse_result result = xml.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
+  // Ended by a zero, as pugixml ends its own copy, so that text running into the end keeps
+  // its last character.
+  bytes += '\0';
+  const pugi::xml_parse_result result = xml.load_buffer_inplace(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
 
   // On an error the tree holds what was parsed before it. Its last node may be unfinished:
   // an element whose start tag was cut (its attribute values may be cut too) is dropped, and
@@ -337,7 +390,11 @@ void LoadDocumentXml(TOrlimoFormulaList& document, std::string_view bytes) {
 
 }  // namespace
 
-void TOrlimoFormulaList::LoadFromString(std::string_view text) { LoadDocumentXml(*this, text); }
+void TOrlimoFormulaList::LoadFromString(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() + 1);  // the parser's end mark
+  LoadDocumentXml(*this, std::move(bytes.append(text)));
+}
 
 namespace {
 
@@ -346,6 +403,23 @@ std::string ReadAll(std::istream& stream) {
   std::ostringstream bytes;
   bytes << stream.rdbuf();
   return std::move(bytes).str();
+}
+
+// A file whose size is known is read in one piece; anything else in blocks.
+std::string ReadFile(std::ifstream& in) {
+  const std::streamoff size = in.seekg(0, std::ios::end).tellg();
+  in.seekg(0);
+  if (size <= 0 || !in) {
+    in.clear();
+    return ReadAll(in);
+  }
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(size) + 1);  // the parser's end mark
+  bytes.resize(static_cast<size_t>(size));
+  in.read(bytes.data(), size);
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  if (!in.bad()) in.clear();  // a file that shrank meanwhile: what was there
+  return bytes;
 }
 
 }  // namespace
@@ -357,9 +431,9 @@ bool TOrlimoFormulaList::LoadFromFile(const std::filesystem::path& fileName) {
   if (std::filesystem::is_directory(fileName, ec)) return false;
   std::ifstream in(fileName, std::ios::binary);
   if (!in) return false;
-  const std::string bytes = ReadAll(in);
+  std::string bytes = ReadFile(in);
   if (in.bad()) return false;
-  LoadDocumentXml(*this, bytes);
+  LoadDocumentXml(*this, std::move(bytes));
   return true;
 }
 

@@ -77,6 +77,10 @@ void LoadElementDictionary(const std::string& language, const std::string& code)
   LoadElementDictionaryFile(ProgramFile("OrlimoCode.xml"), language, code);
 }
 
+const TOrlimoElement* DictionaryEntry(int32_t id) {
+  return ElementDictionary.GetElement(ElementDictionary.IndexOfId(id));
+}
+
 int32_t TextOpenId() {
   // Looked up each time rather than cached: tests and tools may build a dictionary by hand.
   const TOrlimoElement* entry = ElementDictionary[ElementDictionary.IndexOfName("text")];

@@ -99,6 +99,8 @@ void LoadElementDictionaryFile(const std::filesystem::path& file, const std::str
 // Empties every dictionary object.
 void ClearElementDictionary();
 
+// The entry with that id, or nullptr.
+const TOrlimoElement* DictionaryEntry(int32_t id);
 int32_t TextOpenId();
 int32_t TextCloseId();
 bool IsNumberPart(const TOrlimoElement& element);

@@ -74,16 +74,10 @@ bool IsIn(std::span<const T> set, T value) {
 }
 bool IsIn(std::span<const int32_t> set, int32_t id) { return IsIn<int32_t>(set, id); }
 
-std::unique_ptr<TOrlimoElement> CopyOf(const TOrlimoElement& source) {
-  auto copy = std::make_unique<TOrlimoElement>();
-  copy->Assign(source);
-  return copy;
-}
-
 // A copy of the dictionary entry; nullptr when the dictionary has none.
 std::unique_ptr<TOrlimoElement> NewEntry(int32_t id) {
   const TOrlimoElement* entry = ElementDictionary[ElementDictionary.IndexOfId(id)];
-  return entry ? CopyOf(*entry) : nullptr;
+  return entry ? TOrlimoElement::CopyOf(*entry) : nullptr;
 }
 
 const TOrlimoElement& FirstOf(const TExpressionBlock& block) { return *(*block.Formula)[0]; }
@@ -216,7 +210,7 @@ std::unique_ptr<TOrlimoFormula> TExpressionBlocks::GetOperand(int index) const {
 }
 
 std::unique_ptr<TOrlimoElement> TExpressionBlocks::GetOperator() const {
-  return Operator ? CopyOf(*Operator) : nullptr;
+  return Operator ? TOrlimoElement::CopyOf(*Operator) : nullptr;
 }
 
 bool TExpressionBlocks::Analyze(const TOrlimoFormula& formula, int errorMode) {
@@ -346,13 +340,13 @@ void TExpressionBlocks::ResolveNegations() {
       int stop = i + 1;
       while (stop <= range.LastBlock && !IsIn(SignStopIds, FirstId(Blocks[static_cast<size_t>(stop)]))) ++stop;
       auto negated = std::make_unique<TOrlimoFormula>();
-      negated->Append(CopyOf(*open).release());
+      negated->AppendCopy(*open);
       AppendShares(*negated, *Blocks[static_cast<size_t>(i)].Formula);
-      negated->Append(CopyOf(*open).release());
+      negated->AppendCopy(*open);
       for (int j = i + 1; j < stop; ++j) AppendShares(*negated, *Blocks[static_cast<size_t>(j)].Formula);
-      negated->Append(CopyOf(*close).release());
-      negated->Append(CopyOf(*close).release());
-      result.push_back(BlockOf(CopyOf(*plus)));
+      negated->AppendCopy(*close);
+      negated->AppendCopy(*close);
+      result.push_back(BlockOf(TOrlimoElement::CopyOf(*plus)));
       result.push_back(BlockOf(std::move(negated)));
       i = stop;
     }
@@ -470,7 +464,7 @@ void TExpressionBlocks::BuildOperator(int chosen) {
   const TOrlimoFormula& formula = *Blocks[static_cast<size_t>(chosen)].Formula;
   const TOrlimoElement& head = *formula[0];
   if (!IsNumberPart(head) || formula.Count() == 1) {
-    Operator = CopyOf(head);
+    Operator = TOrlimoElement::CopyOf(head);
     return;
   }
   // A number of several characters becomes one element; its name is the number without

@@ -21,9 +21,7 @@ void AddCopy(TOrlimoFormula& expression, const TOrlimoElement& e) {
   } else if (e.Id == TextCharId && !e.Marker.empty()) {
     expression.AddChar(e.Marker[0], true);
   } else if (!expression.AddElement(e.Id)) {
-    auto* copy = new TOrlimoElement;
-    copy->Assign(e);
-    expression.Append(copy);
+    expression.AppendCopy(e);
   }
 }
 

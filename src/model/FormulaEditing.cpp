@@ -11,16 +11,6 @@ namespace orlimo {
 
 namespace {
 
-const TOrlimoElement* DictionaryEntry(int32_t id) {
-  return ElementDictionary.GetElement(ElementDictionary.IndexOfId(id));
-}
-
-std::unique_ptr<TOrlimoElement> CopyOf(const TOrlimoElement& entry) {
-  auto element = std::make_unique<TOrlimoElement>();
-  element->Assign(entry);
-  return element;
-}
-
 bool IsSingleBlank(const TOrlimoElement* e) { return e->Marker.size() == 1 && e->Marker[0] == ' '; }
 
 }  // namespace
@@ -32,30 +22,31 @@ const TOrlimoElement* TypedCharEntry(char ch) {
   return MarkerIndex.GetElement(MarkerIndex.IndexOfMarker(std::string_view(&ch, 1), true));
 }
 
+TOrlimoElement* TOrlimoFormula::InsertCopy(int index, const TElementFields& source) {
+  auto element = TOrlimoElement::CopyOf(source);
+  Insert(index, element.get());
+  return element.release();
+}
+
 TOrlimoElement* TOrlimoFormula::InsertChar(int index, char ch, bool inText) {
-  std::unique_ptr<TOrlimoElement> element;
+  if (!inText)
+    if (const TOrlimoElement* entry = TypedCharEntry(ch)) return InsertCopy(index, *entry);
+  // Made up here and copied once: a new element's memory is seldom in the cache.
+  TElementFields element;
+  const TElementText character(std::string_view(&ch, 1));
+  element.Marker = element.Name = character;
   if (inText) {
-    element = std::make_unique<TOrlimoElement>();
-    element->Id = TextCharId;
-    element->Category = catText;
-    element->Marker = element->Name = std::string(1, ch);
-  } else if (const TOrlimoElement* entry = TypedCharEntry(ch)) {
-    element = CopyOf(*entry);
+    element.Id = TextCharId;
+    element.Category = catText;
+  } else if (ch == ' ') {
+    element.Id = SpaceId;
+    element.SpeechText = TElementText::Lasting(Messages().Text(TMsgKey::msg_space));
+    element.BriefSpeechText = TElementText::Lasting(Messages().Text(TMsgKey::msg_space_b));
   } else {
-    element = std::make_unique<TOrlimoElement>();
-    element->Marker = element->Name = std::string(1, ch);
-    if (ch == ' ') {
-      element->Id = SpaceId;
-      element->SpeechText = Messages().Text(TMsgKey::msg_space);
-      element->BriefSpeechText = Messages().Text(TMsgKey::msg_space_b);
-    } else {
-      element->Id = PlainCharId;
-      element->SpeechText = element->BriefSpeechText = element->Marker;
-    }
+    element.Id = PlainCharId;
+    element.SpeechText = element.BriefSpeechText = element.Marker;
   }
-  TOrlimoElement* raw = element.release();
-  Insert(index, raw);
-  return raw;
+  return InsertCopy(index, element);
 }
 
 TOrlimoElement* TOrlimoFormula::InsertElement(int index, int32_t id, std::string_view name) {
@@ -92,10 +83,7 @@ TOrlimoElement* TOrlimoFormula::InsertElement(int index, int32_t id, std::string
     }
     entry = ElementDictionary.GetElement(ElementDictionary.IndexOfElementMarker(m->ElementNumber, kind));
   }
-  if (!entry) return nullptr;
-  TOrlimoElement* raw = CopyOf(*entry).release();
-  Insert(index, raw);
-  return raw;
+  return entry ? InsertCopy(index, *entry) : nullptr;
 }
 
 TOrlimoElement* TOrlimoFormula::InsertAtPos(int column, int32_t id, bool inText, char padChar,
@@ -152,7 +140,7 @@ void TOrlimoFormula::CopyFrom(const TOrlimoFormula& source, int start, TCopyMode
     if (mode == TCopyMode::Share)
       AppendShared(e);
     else
-      Append(CopyOf(*e).release());
+      AppendCopy(*e);
   }
 }
 

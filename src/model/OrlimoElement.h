@@ -1,9 +1,14 @@
 #pragma once
 // One marker: a dictionary entry, or an occurrence of a marker (or a plain or text character)
 // in a line. Element objects may be held by several lines at once; see ShareCount.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+
+#include "model/ElementText.h"
 
 namespace orlimo {
 
@@ -68,24 +73,23 @@ constexpr int32_t InternalParenClose = MakeElementId(InternalParen, mkClose);
 constexpr int32_t TextData = 10004;
 }  // namespace ids
 
-class TOrlimoElement {
- public:
-  using TNotify = std::function<void(TOrlimoElement*)>;
+// Asks for an element's memory ahead of its use (a hint; nothing where the compiler has none).
+// Elements lie scattered over memory, so walks over many of them wait mostly for memory;
+// asking PrefetchDistance elements ahead gives the memory time to come.
+constexpr int PrefetchDistance = 8;
+inline void PrefetchElement(const void* element) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(element, 1);
+  __builtin_prefetch(static_cast<const char*>(element) + 64, 1);
+#else
+  (void)element;
+#endif
+}
 
-  TOrlimoElement() = default;
-  TOrlimoElement(const TOrlimoElement&) = delete;
-  TOrlimoElement& operator=(const TOrlimoElement&) = delete;
-  virtual ~TOrlimoElement();
-
-  // Copies every field except ShareCount and OnDestroy.
-  void Assign(const TOrlimoElement& source);
-
-  bool IsTextMarker() const { return Name == "text"; }
-  bool IsStructureMarker() const { return MarkerKind != mkOnly; }
-
+// Every field of an element that a copy takes. Kept together so that copying an element is
+// one member-wise copy; the two bools sit beside the bytes, where they cost no room.
+struct TElementFields {
   int TitleLevel = 0;
-  int ShareCount = 0;          // owners beyond the first
-  TNotify OnDestroy;           // called first by the destructor when set
   int32_t Id = 0;
   int ElementNumber = 0;
   uint8_t StructureType = 0;
@@ -93,16 +97,66 @@ class TOrlimoElement {
   uint8_t MarkerKind = 0;
   uint8_t Category = 0;
   uint8_t Tags = 0;
-  std::string Name;
   bool SepNotRequired = false;
   bool CloseNotRequired = false;
-  std::string ParserName;
-  std::string Marker;
-  std::string DisplayName;
-  std::string PlainName;
-  std::string SpeechText;
-  std::string BriefSpeechText;
+  TElementText Name;
+  TElementText ParserName;
+  TElementText Marker;
+  TElementText DisplayName;
+  TElementText PlainName;
+  TElementText SpeechText;
+  TElementText BriefSpeechText;
   int NestingLevel = -1;
+};
+
+class TOrlimoElement : public TElementFields {
+ public:
+  using TNotify = std::function<void(TOrlimoElement*)>;
+
+  // The destroy notification. Few elements ever get one (the opening marker of a saved
+  // matrix), so it is kept out of line: an element without one carries a null pointer only.
+  class TOnDestroy {
+   public:
+    template <typename F>
+    TOnDestroy& operator=(F&& handler) {
+      TNotify notify(std::forward<F>(handler));
+      Handler = notify ? std::make_unique<TNotify>(std::move(notify)) : nullptr;
+      return *this;
+    }
+    explicit operator bool() const { return Handler != nullptr; }
+    void operator()(TOrlimoElement* element) const { (*Handler)(element); }
+
+   private:
+    std::unique_ptr<TNotify> Handler;
+  };
+
+  TOrlimoElement() = default;
+  TOrlimoElement(const TOrlimoElement&) = delete;
+  TOrlimoElement& operator=(const TOrlimoElement&) = delete;
+  virtual ~TOrlimoElement();
+
+  // A new element with the given fields: those of another element (all but ShareCount and
+  // OnDestroy, as Assign copies them), or fields made up.
+  static std::unique_ptr<TOrlimoElement> CopyOf(const TElementFields& fields) {
+    return std::unique_ptr<TOrlimoElement>(new TOrlimoElement(fields));
+  }
+
+  // Elements are made and freed by the hundred thousand (a document loads, closes); they come
+  // from blocks of their own size that are reused rather than handed back.
+  static void* operator new(size_t size);
+  static void operator delete(void* memory, size_t size) noexcept;
+
+  // Copies every field except ShareCount and OnDestroy.
+  void Assign(const TOrlimoElement& source) { static_cast<TElementFields&>(*this) = source; }
+
+  bool IsTextMarker() const { return Name == "text"; }
+  bool IsStructureMarker() const { return MarkerKind != mkOnly; }
+
+  int ShareCount = 0;    // owners beyond the first
+  TOnDestroy OnDestroy;  // called first by the destructor when set
+
+ private:
+  explicit TOrlimoElement(const TElementFields& fields) : TElementFields(fields) {}
 };
 
 }  // namespace orlimo

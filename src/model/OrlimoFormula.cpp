@@ -52,9 +52,15 @@ void TOrlimoFormula::DeleteRange(int first, int last) {
     throw std::out_of_range("List index out of bounds (" + std::to_string(first < 0 ? first : last) + ")");
   // Taken out of the line first, so an OnDestroy handler never sees a freed element in it;
   // then released from the last to the first.
-  std::vector<TOrlimoElement*> gone(Items.begin() + first, Items.begin() + last + 1);
-  Items.erase(Items.begin() + first, Items.begin() + last + 1);
+  std::vector<TOrlimoElement*> gone;
+  if (first == 0 && last == Count() - 1) {
+    gone.swap(Items);
+  } else {
+    gone.assign(Items.begin() + first, Items.begin() + last + 1);
+    Items.erase(Items.begin() + first, Items.begin() + last + 1);
+  }
   for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+    if (gone.rend() - it > PrefetchDistance) PrefetchElement(it[PrefetchDistance]);
     AddLength(*it, -1);
     Release(*it);
   }

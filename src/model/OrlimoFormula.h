@@ -73,6 +73,9 @@ class TOrlimoFormula {
   void Append(TOrlimoElement* element) { Insert(Count(), element); }
   // Appends one more share of an element another list holds: ShareCount rises by one.
   void AppendShared(TOrlimoElement* element);
+  // Inserts (appends) a new copy of an element (TOrlimoElement::CopyOf) and returns it.
+  TOrlimoElement* InsertCopy(int index, const TElementFields& source);
+  TOrlimoElement* AppendCopy(const TElementFields& source) { return InsertCopy(Count(), source); }
   // Gives up one share of the element at index: frees it when ShareCount is 0 or less,
   // otherwise only lowers the count. Throws std::out_of_range for an invalid index.
   void DeleteElement(int index);

@@ -14,10 +14,7 @@ std::unique_ptr<TOrlimoFormula> SharedFormula(const TOrlimoFormula* formula) {
 }
 
 std::unique_ptr<TOrlimoElement> ElementCopy(const TOrlimoElement* element) {
-  if (!element) return nullptr;
-  auto copy = std::make_unique<TOrlimoElement>();
-  copy->Assign(*element);
-  return copy;
+  return element ? TOrlimoElement::CopyOf(*element) : nullptr;
 }
 
 }  // namespace

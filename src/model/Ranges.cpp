@@ -131,10 +131,7 @@ std::unique_ptr<TOrlimoFormulaList> CopyBlock(const TOrlimoFormulaList& document
     const TOrlimoFormula& g = *document.Lines(l);
     TOrlimoFormula& copy = *block->AddLine();
     for (int i = l == line ? index : 0; i < g.Count(); ++i) {
-      auto* e = new TOrlimoElement;
-      e->Assign(*g[i]);
-      copy.Append(e);
-      if (e->Id == ids::BlockClose) return block;
+      if (copy.AppendCopy(*g[i])->Id == ids::BlockClose) return block;
     }
   }
   return block;  // never closed: everything to the document's end

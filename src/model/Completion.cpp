@@ -14,6 +14,9 @@ class TMarkerFinder {
  public:
   // Brought up to date with the dictionary, which may have been reloaded since the last call.
   void Refresh() {
+    const uint64_t generation = DictionaryGeneration();
+    if (generation == Generation && !Items.empty()) return;
+    Generation = generation;
     std::array<int, 257> first{};
     for (const TR_OrlimoWritingElements& item : WritingElements)
       if (!item.Marker.empty()) ++first[ByteOf(item.Marker[0]) + 1];
@@ -52,6 +55,7 @@ class TMarkerFinder {
  private:
   static size_t ByteOf(char c) { return static_cast<unsigned char>(c); }
 
+  uint64_t Generation = 0;
   std::array<int, 257> First{};
   std::vector<const TR_OrlimoWritingElements*> Items;
   std::string Chars;

@@ -766,6 +766,7 @@ void LoadElementDictionaryFile(const std::filesystem::path& file, const std::str
                                const std::string& code) {
   ClearElementDictionary();
   TDictionaryLoader(language, code).Load(file);
+  NoteDictionaryChanged();
 }
 
 }  // namespace orlimo

@@ -138,14 +138,15 @@ std::string DecodeXmlText(std::string_view raw, bool utf8, bool cut) {
   return out;
 }
 
-// An id as this program writes it (plain digits) is read in place; anything else goes to the
-// general parser.
-std::optional<int> ReadId(const char* text) {
+// The id of an element node, 0 when it has none or it is no number. An id as this program
+// writes it (plain digits) is read in place; anything else goes to the general parser. (A
+// plain int: an optional read back right after it is written stalls the processor.)
+int ReadId(const char* text) {
   int value = 0;
   const char* end = text;
   for (; *end >= '0' && *end <= '9' && end - text < 9; ++end) value = value * 10 + (*end - '0');
   if (*end == 0 && end != text) return value;
-  return text::ParseInt(text);
+  return text::ParseInt(text).value_or(0);
 }
 
 class TDocumentReader {
@@ -157,7 +158,7 @@ class TDocumentReader {
 
   void ReadOrlimo(pugi::xml_node root) {
     Document.Clear();
-    Document.AddLine();
+    NewLine();
     for (pugi::xml_node child : root.children()) {
       if (NameIs(child, "math"))
         ReadMath(child);
@@ -169,7 +170,7 @@ class TDocumentReader {
   // The old flat format: one Formula per line, names exact, bytes taken as they are.
   void ReadLegacy(pugi::xml_node root) {
     for (pugi::xml_node formula : root.children("Formula")) {
-      Document.AddLine();
+      NewLine();
       for (pugi::xml_node element : formula.children("Element")) {
         const auto id = text::ParseInt(element.attribute("id").value());
         if (id && *id > 0)
@@ -181,12 +182,19 @@ class TDocumentReader {
   }
 
  private:
-  TOrlimoFormula& Last() { return *Document.Lines(Document.Count() - 1); }
+  TOrlimoFormula& Last() { return *Current; }
+  // Lines of a document tend to be alike: each new line gets room for as many elements as the
+  // line before it holds.
+  void NewLine() {
+    const int before = Current ? Current->Count() : 0;
+    Current = Document.AddLine();
+    Current->Reserve(before);
+  }
 
   // Makes room for one more element on the last line. The new line is started only when
   // something follows, so a full line followed by a line break gains no empty line.
   TOrlimoFormula& Room() {
-    if (Last().Count() >= kMaxLineElements) Document.AddLine();
+    if (Last().Count() >= kMaxLineElements) NewLine();
     return Last();
   }
 
@@ -210,14 +218,14 @@ class TDocumentReader {
       if (child.type() != pugi::node_element) continue;
       if (NameIs(child, "element")) {
         const pugi::xml_attribute id = AttributeNoCase(child, "id");
-        const auto value = ReadId(id ? id.value() : "0");
+        const int value = id ? ReadId(id.value()) : 0;
         // Ids of 0 or less are never written for dictionary markers; they mean "use char".
-        if (value && *value > 0)
-          AddMathId(*value);
+        if (value > 0)
+          AddMathId(value);
         else
           TypeMath(Decode(AttributeNoCase(child, "char").value(), false));
       } else if (NameIs(child, "newline")) {
-        Document.AddLine();
+        NewLine();
       }
     }
   }
@@ -277,7 +285,7 @@ class TDocumentReader {
     switch (node.type()) {
       case pugi::node_element:
         if (NameIs(node, "br")) {
-          Document.AddLine();
+          NewLine();
         } else if (const int level = TitleNodeLevel(node)) {
           StartTitle(level);
         }
@@ -315,6 +323,7 @@ class TDocumentReader {
   }
 
   TOrlimoFormulaList& Document;
+  TOrlimoFormula* Current = nullptr;  // the last line, where elements go
   const bool Utf8;
   const pugi::xml_node CutNode;
   // The text-section markers, looked up once: the dictionary does not change while a file is read.

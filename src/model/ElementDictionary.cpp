@@ -1,6 +1,7 @@
 #include "model/ElementDictionary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 
 #include "platform/ProgramPaths.h"
@@ -63,7 +64,15 @@ void TMarkerChars::Clear() {
   std::fill(std::begin(PresentNoCase), std::end(PresentNoCase), false);
 }
 
+namespace {
+std::atomic<uint64_t> Generation{0};
+}  // namespace
+
+uint64_t DictionaryGeneration() { return Generation.load(std::memory_order_acquire); }
+void NoteDictionaryChanged() { Generation.fetch_add(1, std::memory_order_acq_rel); }
+
 void ClearElementDictionary() {
+  NoteDictionaryChanged();
   WritingElements.clear();  // points into the dictionary
   MarkerChars.Clear();
   MarkerIndex.Clear();

@@ -89,6 +89,11 @@ extern TOrlimoGroups ElementGroups;
 extern TOrlimoWritingElements WritingElements;
 extern TMarkerChars MarkerChars;
 
+// A number that changes whenever the dictionary is cleared or loaded, for those who keep
+// something made from it (and see that they must make it again).
+uint64_t DictionaryGeneration();
+void NoteDictionaryChanged();
+
 // Fills the dictionary from OrlimoCode.xml in the program folder. Failures are silent: what
 // was read before the failing step stays. Names and speech texts take the words "open",
 // "close" and "sep" from the installed message table.

@@ -1,11 +1,55 @@
 #include "model/ElementText.h"
 
-#include <array>
 #include <mutex>
+#include <new>
 #include <ostream>
 #include <unordered_map>
+#include <vector>
 
 namespace orlimo {
+
+// The table of all texts. Slot 0 is the empty text's (never looked at), slots 1 to 256 hold
+// the single characters; lasting texts and counted ones take the slots after them, and a
+// counted text's slot is taken again once its text is freed. Made once and never freed, so
+// that no text handed out can outlive it, not even during the program's exit.
+struct TElementText::TTable {
+  std::mutex Lock;
+  uint32_t NextSlot = 1;
+  std::vector<uint32_t> FreeSlots;
+  std::unordered_map<std::string_view, uint32_t> Lasting;  // the keys view the slots' texts
+
+  static TTable& Get() {
+    static TTable* const table = [] {
+      auto* made = new TTable;
+      for (int c = 0; c < 256; ++c) made->NewSlot(std::string(1, static_cast<char>(c)));
+      return made;
+    }();
+    return *table;
+  }
+
+  // A slot of its own for the text, with one owner. Called with Lock held.
+  uint32_t NewSlot(std::string_view text) {
+    uint32_t slot;
+    if (!FreeSlots.empty()) {
+      slot = FreeSlots.back();
+      FreeSlots.pop_back();
+    } else {
+      if (NextSlot >= CountedBit) throw std::bad_alloc();
+      slot = NextSlot;
+      const uint32_t shifted = slot + FirstSegmentSlots;
+      const int segment = std::bit_width(shifted) - 1 - FirstSegmentBits;
+      if (!Segments[segment].load(std::memory_order_relaxed))
+        Segments[segment].store(new TRep[FirstSegmentSlots << segment], std::memory_order_release);
+      ++NextSlot;
+    }
+    TRep* rep = SlotRep(slot);
+    rep->Text.assign(text);
+    rep->Owners.store(1, std::memory_order_relaxed);
+    return slot;
+  }
+};
+
+std::atomic<TElementText::TRep*> TElementText::Segments[SegmentCount] = {};
 
 const std::string& TElementText::NoText() {
   static const std::string empty;
@@ -13,7 +57,7 @@ const std::string& TElementText::NoText() {
 }
 
 TElementText& TElementText::operator=(std::string_view text) {
-  const uintptr_t made = Make(text);  // first: text may be this text's own
+  const uint32_t made = Make(text);  // first: text may be this text's own
   Release();
   Bits = made;
   return *this;
@@ -25,23 +69,27 @@ TElementText& TElementText::operator+=(std::string_view text) {
 }
 
 void TElementText::ReleaseCounted() noexcept {
-  const TRep* rep = Rep();
-  if (rep->Owners.fetch_sub(1, std::memory_order_acq_rel) == 1) delete rep;
+  const uint32_t slot = Bits & ~CountedBit;
   Bits = 0;
+  TRep* rep = SlotRep(slot);
+  if (rep->Owners.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  TTable& table = TTable::Get();
+  const std::lock_guard<std::mutex> hold(table.Lock);
+  std::string().swap(rep->Text);
+  try {
+    table.FreeSlots.push_back(slot);
+  } catch (...) {
+    // No memory to list it in: the slot stays unused rather than the program ending here.
+  }
 }
 
-uintptr_t TElementText::Make(std::string_view text) {
+uint32_t TElementText::Make(std::string_view text) {
   if (text.empty()) return 0;
-  if (text.size() == 1) {
-    // Every character of a text section and of plain math is one of these: they last.
-    static const std::array<TRep, 256>* const single = [] {
-      auto* reps = new std::array<TRep, 256>;
-      for (size_t c = 0; c < reps->size(); ++c) (*reps)[c].Text.assign(1, static_cast<char>(c));
-      return reps;
-    }();
-    return reinterpret_cast<uintptr_t>(&(*single)[static_cast<unsigned char>(text[0])]);
-  }
-  return reinterpret_cast<uintptr_t>(new TRep{std::string(text)}) | CountedBit;
+  TTable& table = TTable::Get();
+  // Every character of a text section and of plain math is one of these: they last.
+  if (text.size() == 1) return static_cast<uint32_t>(static_cast<unsigned char>(text[0])) + 1;
+  const std::lock_guard<std::mutex> hold(table.Lock);
+  return table.NewSlot(text) | CountedBit;
 }
 
 TElementText TElementText::Lasting(std::string_view text) {
@@ -50,21 +98,16 @@ TElementText TElementText::Lasting(std::string_view text) {
     result.Bits = Make(text);
     return result;
   }
-  // Made once and never freed, table and texts alike, so that no text handed out can
-  // outlive them, not even during the program's exit.
-  struct TTable {
-    std::mutex Lock;
-    std::unordered_map<std::string_view, const TRep*> Reps;  // the keys view the reps' texts
-  };
-  static TTable* const table = new TTable;
-  const std::lock_guard<std::mutex> hold(table->Lock);
-  const auto found = table->Reps.find(text);
-  const TRep* rep = found != table->Reps.end() ? found->second : nullptr;
-  if (!rep) {
-    rep = new TRep{std::string(text)};
-    table->Reps.emplace(rep->Text, rep);
+  TTable& table = TTable::Get();
+  const std::lock_guard<std::mutex> hold(table.Lock);
+  const auto found = table.Lasting.find(text);
+  if (found != table.Lasting.end()) {
+    result.Bits = found->second;
+  } else {
+    const uint32_t slot = table.NewSlot(text);
+    table.Lasting.emplace(SlotRep(slot)->Text, slot);
+    result.Bits = slot;
   }
-  result.Bits = reinterpret_cast<uintptr_t>(rep);
   return result;
 }
 

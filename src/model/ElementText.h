@@ -1,14 +1,18 @@
 #pragma once
 // One text of an element: a name, its marker or a speech text. Every copy of a dictionary
 // entry carries the entry's texts and almost never changes them, so a text is an immutable
-// string shared by all who hold it: copying an element copies pointers, and setting a field
-// gives that one element a text of its own. It reads as a const std::string&.
+// string shared by all who hold it: copying an element copies a 4-byte handle, and setting a
+// field gives that one element a text of its own. It reads as a const std::string&.
 //
 // The dictionary's texts and single characters are kept for the whole run (Lasting, one
-// string per distinct text): copies of them are plain pointer copies, without counting, and
-// may be made on any thread. Other texts are counted with atomics and freed with their last
-// holder.
+// string per distinct text): copies of them are plain copies, without counting, and may be
+// made on any thread. Other texts are counted with atomics and freed with their last holder.
+//
+// A handle is the number of its text's slot in one table of all texts. An element holds seven
+// texts; as numbers they take half the room pointers would, and a document's elements are
+// read from memory by the hundred thousand.
 #include <atomic>
+#include <bit>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +32,7 @@ class TElementText {
   TElementText(const TElementText& other) noexcept : Bits(other.Bits) { Retain(); }
   TElementText(TElementText&& other) noexcept : Bits(other.Bits) { other.Bits = 0; }
   TElementText& operator=(const TElementText& other) noexcept {
-    const uintptr_t bits = other.Bits;  // first: other may be this text
+    const uint32_t bits = other.Bits;  // first: other may be this text
     other.Retain();
     Release();
     Bits = bits;
@@ -93,10 +97,23 @@ class TElementText {
     std::string Text;
     mutable std::atomic<int> Owners{1};
   };
-  static constexpr uintptr_t CountedBit = 1;
+  // Slot s lies in segment k = bit_width(s + FirstSegmentSlots) - 1 - FirstSegmentBits, which
+  // holds FirstSegmentSlots << k slots: segments double, so a few cover every slot a 31-bit
+  // number can name, and none of them ever moves.
+  static constexpr int FirstSegmentBits = 8;
+  static constexpr uint32_t FirstSegmentSlots = uint32_t{1} << FirstSegmentBits;
+  static constexpr int SegmentCount = 31 - FirstSegmentBits + 1;
+  static constexpr uint32_t CountedBit = 0x80000000u;
+  static std::atomic<TRep*> Segments[SegmentCount];  // each made before any of its slots is handed out
   static const std::string& NoText();  // the empty text's string
+  struct TTable;  // what hands out and takes back the slots
 
-  const TRep* Rep() const { return reinterpret_cast<const TRep*>(Bits & ~CountedBit); }
+  static TRep* SlotRep(uint32_t slot) {
+    const uint32_t shifted = slot + FirstSegmentSlots;
+    const int segment = std::bit_width(shifted) - 1 - FirstSegmentBits;
+    return Segments[segment].load(std::memory_order_relaxed) + (shifted - (FirstSegmentSlots << segment));
+  }
+  const TRep* Rep() const { return SlotRep(Bits & ~CountedBit); }
   std::string_view View() const { return Bits ? std::string_view(Rep()->Text) : std::string_view(); }
   void Retain() const noexcept {
     if (Bits & CountedBit) Rep()->Owners.fetch_add(1, std::memory_order_relaxed);
@@ -105,9 +122,9 @@ class TElementText {
     if (Bits & CountedBit) ReleaseCounted();
   }
   void ReleaseCounted() noexcept;
-  static uintptr_t Make(std::string_view text);
+  static uint32_t Make(std::string_view text);
 
-  uintptr_t Bits = 0;  // the TRep, with CountedBit when it is counted; 0: the empty text
+  uint32_t Bits = 0;  // the TRep's slot, with CountedBit when it is counted; 0: the empty text
 };
 
 }  // namespace orlimo

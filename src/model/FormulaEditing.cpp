@@ -1,5 +1,6 @@
 // Editing one line: typed characters, requested elements, copying between lines, blanks.
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <stdexcept>
 
@@ -12,6 +13,23 @@ namespace orlimo {
 namespace {
 
 bool IsSingleBlank(const TOrlimoElement* e) { return e->Marker.size() == 1 && e->Marker[0] == ' '; }
+
+// A message as a lasting element text. Blanks are made by the thousand (a document loads)
+// and the messages seldom change, so the text of each is found again only when it changed.
+TElementText LastingMessage(TMsgKey key) {
+  struct TKept {
+    std::string Source;
+    TElementText Text;
+  };
+  thread_local std::array<TKept, 2> kept;
+  TKept& k = kept[key == TMsgKey::msg_space ? 0 : 1];
+  const std::string& source = Messages().Text(key);
+  if (k.Text.empty() || k.Source != source) {
+    k.Source = source;
+    k.Text = TElementText::Lasting(source);
+  }
+  return k.Text;
+}
 
 }  // namespace
 
@@ -40,8 +58,8 @@ TOrlimoElement* TOrlimoFormula::InsertChar(int index, char ch, bool inText) {
     element.Category = catText;
   } else if (ch == ' ') {
     element.Id = SpaceId;
-    element.SpeechText = TElementText::Lasting(Messages().Text(TMsgKey::msg_space));
-    element.BriefSpeechText = TElementText::Lasting(Messages().Text(TMsgKey::msg_space_b));
+    element.SpeechText = LastingMessage(TMsgKey::msg_space);
+    element.BriefSpeechText = LastingMessage(TMsgKey::msg_space_b);
   } else {
     element.Id = PlainCharId;
     element.SpeechText = element.BriefSpeechText = element.Marker;

@@ -27,9 +27,10 @@ namespace {
 // listed apart from them, so that taking one does not wait for its memory to be read. Under
 // AddressSanitizer elements come from the system allocator instead, so that a use after the
 // last owner is caught.
-constexpr size_t BlockSize = sizeof(TOrlimoElement);
-constexpr size_t BlocksPerChunk = 512;
-static_assert(alignof(TOrlimoElement) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+// Each block is one cache line, and chunks begin on one.
+constexpr size_t BlockSize = TOrlimoElement::CacheLine;
+constexpr size_t BlocksPerChunk = 1024;
+static_assert(sizeof(TOrlimoElement) <= BlockSize && alignof(TOrlimoElement) <= BlockSize);
 
 struct TThreadBlocks {
   std::vector<void*> Free;
@@ -41,7 +42,7 @@ struct TThreadBlocks {
 // the program's exit, after the thread's own objects are gone.
 struct TPool {
   std::mutex Lock;
-  std::vector<std::unique_ptr<std::byte[]>> Chunks;
+  std::vector<std::byte*> Chunks;
   std::vector<std::unique_ptr<TThreadBlocks>> Threads;
 };
 
@@ -53,7 +54,9 @@ TPool& Pool() {
 std::byte* NewChunk() {
   TPool& pool = Pool();
   const std::lock_guard<std::mutex> hold(pool.Lock);
-  return pool.Chunks.emplace_back(new std::byte[BlockSize * BlocksPerChunk]).get();
+  pool.Chunks.reserve(pool.Chunks.size() + 1);  // first, so that the chunk is never lost
+  return pool.Chunks.emplace_back(
+      static_cast<std::byte*>(::operator new(BlockSize * BlocksPerChunk, std::align_val_t{BlockSize})));
 }
 
 TThreadBlocks& ThreadBlocks() {
@@ -68,8 +71,7 @@ TThreadBlocks& ThreadBlocks() {
 
 }  // namespace
 
-void* TOrlimoElement::operator new(size_t size) {
-  if (size != BlockSize) return ::operator new(size);  // a derived class
+void* TOrlimoElement::operator new(size_t) {
   TThreadBlocks& blocks = ThreadBlocks();
   if (!blocks.Free.empty()) {
     void* block = blocks.Free.back();
@@ -87,12 +89,8 @@ void* TOrlimoElement::operator new(size_t size) {
   return block;
 }
 
-void TOrlimoElement::operator delete(void* memory, size_t size) noexcept {
+void TOrlimoElement::operator delete(void* memory, size_t) noexcept {
   if (!memory) return;
-  if (size != BlockSize) {
-    ::operator delete(memory);
-    return;
-  }
   try {
     ThreadBlocks().Free.push_back(memory);
   } catch (...) {

@@ -79,8 +79,7 @@ constexpr int32_t TextData = 10004;
 constexpr int PrefetchDistance = 8;
 inline void PrefetchElement(const void* element) {
 #if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(element, 1);
-  __builtin_prefetch(static_cast<const char*>(element) + 64, 1);
+  __builtin_prefetch(element, 1);  // one cache line: see TOrlimoElement::CacheLine
 #else
   (void)element;
 #endif
@@ -109,7 +108,7 @@ struct TElementFields {
   int NestingLevel = -1;
 };
 
-class TOrlimoElement : public TElementFields {
+class TOrlimoElement final : public TElementFields {
  public:
   using TNotify = std::function<void(TOrlimoElement*)>;
 
@@ -133,7 +132,7 @@ class TOrlimoElement : public TElementFields {
   TOrlimoElement() = default;
   TOrlimoElement(const TOrlimoElement&) = delete;
   TOrlimoElement& operator=(const TOrlimoElement&) = delete;
-  virtual ~TOrlimoElement();
+  ~TOrlimoElement();
 
   // A new element with the given fields: those of another element (all but ShareCount and
   // OnDestroy, as Assign copies them), or fields made up.
@@ -154,6 +153,9 @@ class TOrlimoElement : public TElementFields {
 
   int ShareCount = 0;    // owners beyond the first
   TOnDestroy OnDestroy;  // called first by the destructor when set
+
+  // One element fills one cache line: walking a line's elements reads one line of memory each.
+  static constexpr size_t CacheLine = 64;
 
  private:
   explicit TOrlimoElement(const TElementFields& fields) : TElementFields(fields) {}

@@ -4,6 +4,7 @@
 // its ShareCount (owners beyond the first) and freed when its last owner lets it go.
 // A line keeps its text length as elements come and go, so the marker of an element must
 // not change while a line holds it (a different marker is a different element).
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -66,6 +67,8 @@ class TOrlimoFormula {
   TOrlimoElement* GetElement(int index) const;
   TOrlimoElement* operator[](int index) const { return GetElement(index); }
   const std::vector<TOrlimoElement*>& Elements() const { return Items; }
+  // Room for this many elements, for one who knows how many will come.
+  void Reserve(int count) { Items.reserve(static_cast<size_t>(std::max(count, 0))); }
 
   // Takes ownership of a new element (or of one more share of an element whose ShareCount
   // the caller has already raised). An index outside 0..Count-1 appends.

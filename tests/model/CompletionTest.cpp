@@ -326,6 +326,24 @@ TEST_F(OverlappingMarkersTest, StructureMarkersAreNeverMerged) {
   EXPECT_EQ(test::IdsOf(*line), (std::vector<int32_t>{Paren, ParenClose, XA}));
 }
 
+// Completion keeps what it made from the dictionary between calls; a dictionary loaded in
+// between must be the one it completes with.
+TEST_F(OverlappingMarkersTest, CompletionFollowsADictionaryLoadedMeanwhile) {
+  const auto completed = [](const std::string& text) {
+    TOrlimoFormula line;
+    for (const char c : text) line.AddChar(c, false);
+    CompleteAll(line);
+    return test::IdsOf(line);
+  };
+  EXPECT_EQ(completed("xa"), (std::vector<int32_t>{XA}));
+  {
+    const test::FixtureDictionary other;  // with "sin", which this one lacks
+    EXPECT_EQ(completed("sin"), (std::vector<int32_t>{112}));
+  }
+  LoadElementDictionaryFile(test::FixturePath("model/completion-dict.xml"), "en", "t");
+  EXPECT_EQ(completed("xa"), (std::vector<int32_t>{XA}));
+}
+
 TEST_F(OverlappingMarkersTest, CompleteAllAgreesWithCompletionStepByStep) {
   ExpectCompleteAllStepByStep("abcxabcxa()", {AB, XA, BC, 123}, 2);
 }

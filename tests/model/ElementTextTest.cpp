@@ -1,8 +1,10 @@
 // The texts of elements: read as strings, shared by copies, and each copy's own once changed.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/ElementDictionary.h"
@@ -90,6 +92,33 @@ TEST(ElementTextTest, ACountedTextLivesWhileACopyHoldsIt) {
   EXPECT_EQ(copy.str(), "a text of its own, long enough to be allocated");
   first.reset();
   EXPECT_EQ(copy.str(), "a text of its own, long enough to be allocated");
+}
+
+// Texts made, copied and freed on several threads at once: each keeps its own contents
+// while the places of freed texts are taken again.
+TEST(ElementTextTest, TextsMadeAndFreedOnSeveralThreadsKeepTheirContents) {
+  constexpr int Threads = 4;
+  constexpr int Rounds = 2000;
+  std::vector<std::thread> workers;
+  std::atomic<int> wrong{0};
+  const TElementText shared = TElementText("a text every thread copies and lets go");
+  for (int t = 0; t < Threads; ++t) {
+    workers.emplace_back([t, &wrong, &shared] {
+      std::vector<TElementText> held;
+      for (int i = 0; i < Rounds; ++i) {
+        const std::string expected = "thread " + std::to_string(t) + " text " + std::to_string(i);
+        held.emplace_back(expected);
+        held.push_back(shared);
+        if (held[held.size() - 2] != expected) ++wrong;
+        if (i % 3 == 0) held.erase(held.begin(), held.begin() + static_cast<long>(held.size() / 2));
+      }
+      for (const TElementText& text : held)
+        if (text != shared && text.str().rfind("thread " + std::to_string(t) + " ", 0) != 0) ++wrong;
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(shared.str(), "a text every thread copies and lets go");
 }
 
 using TTextField = TElementText TElementFields::*;

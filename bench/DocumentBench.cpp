@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "RatioReporter.h"
+#include "SampleDocument.h"
 #include "model/Completion.h"
 #include "model/ElementDictionary.h"
 #include "model/OrlimoFormula.h"
@@ -30,61 +31,11 @@
 namespace {
 
 using namespace orlimo;
-using orlimo::bench::TRatioReporter;
+using namespace orlimo::bench;
 
 constexpr size_t DocumentBytes = 2u << 20;
 constexpr int LongDocumentLines = 10000;
 constexpr int TypedCharacters = 100000;
-
-// In the typed lines: the right arrow key, which leaves a text section past its closing marker.
-constexpr char RightKey = '\x01';
-
-// Lines as a user types them in code "en" (Windows-1252): \xAB opens prose (the closing \xBB
-// comes with it), the right arrow leaves it; # \xF7 \xA4 fraction, ^ power, root \xBF root,
-// lim \xAF limit, int \xA3 \xA5 integral, | \xA6 absolute value, ~ Greek, $ sets, @ symbols.
-const char* const TypedLines[] = {
-    "x<=sin(y)+~p*2 -> #a\xF7" "b\xA4^2",
-    "\xABThe sum of the first n numbers is\x01 #n(n+1)\xF7" "2\xA4",
-    "lim x->@8\xAF #1\xF7x\xA4=0",
-    "f(x)=arcsin(x)+cos(x)^2, x>=0 <=> |x\xA6<=1",
-    "int 0\xA3" "1\xA5 x^2dx=#1\xF7" "3\xA4",
-    "~a+~b=~g; A$uB $i $R",
-    "\xAB"
-    "A line of prose only, with words and no mathematics in it at all.\x01",
-    "rootx^2+1\xBF>=x, sinh(x)-tanh(x)=ln(e)",
-};
-
-// One key of the typed lines, as a document window applies it.
-void TypeKey(TTypist& typist, char key) {
-  if (key == '\n')
-    typist.LineBreak();
-  else if (key == RightKey)
-    typist.Right();
-  else
-    typist.TypeChar(key);
-}
-
-// A new document of the lines typed one by one.
-std::unique_ptr<TOrlimoFormulaList> TypeLines(bool complete) {
-  auto document = std::make_unique<TOrlimoFormulaList>();
-  document->AddLine();
-  TTypist typist(*document, {}, complete);
-  bool first = true;
-  for (const char* text : TypedLines) {
-    if (!first) typist.LineBreak();
-    first = false;
-    for (const char* c = text; *c; ++c) TypeKey(typist, *c);
-  }
-  return document;
-}
-
-// count lines, copies of the pattern's lines in turn.
-std::unique_ptr<TOrlimoFormulaList> Repeat(const TOrlimoFormulaList& pattern, int count) {
-  auto document = std::make_unique<TOrlimoFormulaList>();
-  for (int i = 0; i < count; ++i)
-    document->AddLine()->CopyFrom(*pattern.Lines(i % pattern.Count()), 0, TCopyMode::Copy);
-  return document;
-}
 
 // The keys typed at the end of the long document: the lines again, each on a new line, up to
 // TypedCharacters characters (the arrow key is no character and is not counted).
@@ -202,10 +153,23 @@ int main(int argc, char** argv) {
       benchmark::DoNotOptimize(xml.load_file(documentPath.c_str()));
     }
   })->Apply(Configure);
+  // Loading fills a new document; closing it (freeing its elements) is measured apart.
   benchmark::RegisterBenchmark("DocumentLoad", [&](benchmark::State& state) {
     for (auto _ : state) {
-      TOrlimoFormulaList document;
-      benchmark::DoNotOptimize(document.LoadFromFile(files.Document));
+      auto document = std::make_unique<TOrlimoFormulaList>();
+      benchmark::DoNotOptimize(document->LoadFromFile(files.Document));
+      state.PauseTiming();
+      document.reset();
+      state.ResumeTiming();
+    }
+  })->Apply(Configure);
+  benchmark::RegisterBenchmark("DocumentClose", [&](benchmark::State& state) {
+    for (auto _ : state) {
+      state.PauseTiming();
+      auto document = std::make_unique<TOrlimoFormulaList>();
+      document->LoadFromFile(files.Document);
+      state.ResumeTiming();
+      document.reset();
     }
   })->Apply(Configure);
   benchmark::RegisterBenchmark("BarePrint", [&](benchmark::State& state) {
@@ -294,6 +258,14 @@ int main(int argc, char** argv) {
   std::printf(
       "\nFastest repetitions; the machine is shared, so CPU time is the steadier figure.\n");
   reporter.PrintRatio("document load / bare parse (aim: within 3)", "DocumentLoad", "BareParse");
+  {
+    const bench::TTimes* load = reporter.Find("DocumentLoad");
+    const bench::TTimes* close = reporter.Find("DocumentClose");
+    const bench::TTimes* parse = reporter.Find("BareParse");
+    if (load && close && parse)
+      std::printf("document load and close / bare parse = %.2f (CPU time; real time %.2f)\n",
+                  (load->Cpu + close->Cpu) / parse->Cpu, (load->Real + close->Real) / parse->Real);
+  }
   reporter.PrintRatio("document save / bare print", "DocumentSave", "BarePrint");
   const bench::TTimes* parse = reporter.Find("BareParse");
   const bench::TTimes* load = reporter.Find("DocumentLoad");

@@ -5,16 +5,30 @@
 //     once without and once with word wrap (rows broken at 38 columns);
 //   - painting a full window of rows whose every character the owner colours, against
 //     painting the same rows plain.
+// The same with the program's document window (TMDIChild in the main window, the shipped
+// dictionary), where a key goes through the main window's key preview to the document model,
+// the control and the repaint of the row:
+//   - one typed character that becomes an element, then a Backspace, in the middle line of a
+//     10,000-line document of mathematics and text sections, against the same in 10 lines;
+//   - painting a full window of the document window's own row colouring, against the same
+//     rows plain.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "RatioReporter.h"
+#include "SampleDocument.h"
+#include "app/MDIChild.h"
+#include "app/OrlimoMainForm.h"
+#include "errors/Log.h"
 #include "platform/EditorControl.h"
+#include "platform/ProgramPaths.h"
 
 namespace {
 
@@ -47,11 +61,96 @@ void Press(TEditorControl& editor, Qt::Key key, const QString& text) {
   QApplication::processEvents();  // paints what the key changed
 }
 
-void TypeAndErase(benchmark::State& state, TEditorControl& editor) {
+void TypeAndErase(benchmark::State& state, TEditorControl& editor, Qt::Key key = Qt::Key_X,
+                  const QString& text = QStringLiteral("x")) {
   for (auto _ : state) {
-    Press(editor, Qt::Key_X, QStringLiteral("x"));
+    Press(editor, key, text);
     Press(editor, Qt::Key_Backspace, QStringLiteral("\b"));
   }
+}
+
+// --- The document window ----------------------------------------------------------------
+
+// Typing happens in the sample line "~a+~b=~g; A$uB $i $R" (Greek letters, operators, sets),
+// on the first line from the middle on that holds it, before its third element.
+constexpr int TypedPattern = 5;
+constexpr int TypedElement = 2;
+// A digit: one element of its own, which no marker around it completes into another.
+constexpr char TypedDigit = '7';
+
+int TypedLine(int lines) {
+  const int middle = lines / 2;
+  return middle + ((TypedPattern - middle) % bench::TypedLineCount + bench::TypedLineCount) % bench::TypedLineCount;
+}
+
+// A program folder of its own for the main window: the shipped dictionary and language files
+// copied from the benchmark's program folder, and the settings store beside them, so that
+// nothing the window reads or writes is the user's.
+struct TProgramFolder {
+  std::filesystem::path Dir;
+  bool Make() {
+    const std::filesystem::path shipped = ProgramDir();
+    Dir = std::filesystem::temp_directory_path() / ("orlimo-bench-editor-" + std::to_string(::getpid()));
+    std::error_code ec;
+    std::filesystem::create_directories(Dir, ec);
+    std::filesystem::copy(ProgramFile("OrlimoCode.xml"), Dir / "OrlimoCode.xml", ec);
+    if (ec) return false;
+    std::filesystem::copy(shipped / "LANG", Dir / "LANG", std::filesystem::copy_options::recursive, ec);
+    if (ec) return false;
+    SetProgramDir(Dir);
+    ResetAppLog(Dir / "Orlimo.Log");
+    return true;
+  }
+  ~TProgramFolder() {
+    ResetAppLog();
+    std::error_code ec;
+    if (!Dir.empty()) std::filesystem::remove_all(Dir, ec);
+  }
+};
+
+// A document window over a file of `lines` sample lines, the caret before the typed element.
+TMDIChild* OpenDocumentWindow(TOrlimoMainForm& frame, const std::filesystem::path& dir, int lines) {
+  const std::unique_ptr<TOrlimoFormulaList> pattern = bench::TypeLines(true);
+  const std::filesystem::path file = dir / ("lines-" + std::to_string(lines) + ".orlimo");
+  if (!bench::Repeat(*pattern, lines)->SaveToFile(file)) return nullptr;
+  auto* window = dynamic_cast<TMDIChild*>(frame.CreateDocumentWindow(QString::fromStdString(file.string())));
+  if (!window || window->Document().Count() != lines) return nullptr;
+  const int line = TypedLine(lines);
+  window->SetCaret({line, window->Document().Lines(line)->PosOfIndex(TypedElement)});
+  QApplication::processEvents();
+  return window;
+}
+
+// The window becomes the active one with the keyboard focus, as when the user switches to it.
+void Activate(TOrlimoMainForm& frame, TMDIChild& window) {
+  frame.FindDocumentWindow(window.FileName());
+  window.Editor().setFocus();
+  QApplication::processEvents();
+}
+
+// The typed digit and the Backspace after it: the digit becomes one more element before the
+// caret, and the Backspace leaves the line as it was, in the document and in the control.
+bool TypingWorks(TOrlimoMainForm& frame, TMDIChild& window) {
+  Activate(frame, window);
+  const int line = window.Caret().Line;
+  const int column = window.Caret().Column;
+  const auto formula = [&] { return window.Document().Lines(line); };
+  const std::string before = formula()->GetText(0);
+  const int count = formula()->Count();
+  Press(window.Editor(), Qt::Key_7, QString(QChar(TypedDigit)));
+  const TOrlimoElement* typed = formula()->GetElement(TypedElement);
+  const std::string after = formula()->GetText(0);
+  const bool inserted = formula()->Count() == count + 1 && typed && typed->Marker == std::string(1, TypedDigit) &&
+                        after == before.substr(0, column) + TypedDigit + before.substr(column) &&
+                        window.Editor().Line(line) == after;
+  Press(window.Editor(), Qt::Key_Backspace, QStringLiteral("\b"));
+  return inserted && formula()->Count() == count && formula()->GetText(0) == before &&
+         window.Editor().Line(line) == before && window.Caret().Column == column;
+}
+
+void TypeAndEraseInWindow(benchmark::State& state, TOrlimoMainForm& frame, TMDIChild& window) {
+  Activate(frame, window);
+  TypeAndErase(state, window.Editor(), Qt::Key_7, QString(QChar(TypedDigit)));
 }
 
 void Configure(benchmark::internal::Benchmark* b) {
@@ -63,6 +162,12 @@ void Configure(benchmark::internal::Benchmark* b) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  TProgramFolder folder;
+  if (!folder.Make()) {
+    std::fprintf(stderr, "cannot make a program folder from %s\n", ProgramDir().string().c_str());
+    return 1;
+  }
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.Dir.string()));
   QApplication app(argc, argv);
   if (!bench::InitializeInterleaved(argc, argv)) return 1;
 
@@ -111,6 +216,40 @@ int main(int argc, char** argv) {
     painted->OnGetLineAttr = nullptr;
   })->Apply(Configure);
 
+  TOrlimoMainForm frame;
+  InstallDocumentWindows(frame);
+  frame.resize(1000, 800);
+  frame.show();
+  TMDIChild* const smallWindow = OpenDocumentWindow(frame, folder.Dir, 10);
+  TMDIChild* const largeWindow = OpenDocumentWindow(frame, folder.Dir, 10000);
+  if (!smallWindow || !largeWindow) {
+    std::fprintf(stderr, "the document windows did not open their documents with the shipped dictionary\n");
+    return 1;
+  }
+  // What is measured must be typing that works.
+  if (!TypingWorks(frame, *smallWindow) || !TypingWorks(frame, *largeWindow)) {
+    std::fprintf(stderr, "typing into the document window did not change its document as typed\n");
+    return 1;
+  }
+  benchmark::RegisterBenchmark("WindowType10Lines", [&](benchmark::State& s) {
+    TypeAndEraseInWindow(s, frame, *smallWindow);
+  })->Apply(Configure);
+  benchmark::RegisterBenchmark("WindowType10000Lines", [&](benchmark::State& s) {
+    TypeAndEraseInWindow(s, frame, *largeWindow);
+  })->Apply(Configure);
+  const auto paintWindow = [&](benchmark::State& state, bool coloured) {
+    Activate(frame, *largeWindow);
+    TOrlimoEdit& editor = largeWindow->Editor();
+    const auto colouring = editor.OnGetLineAttr;
+    if (!coloured) editor.OnGetLineAttr = nullptr;
+    for (auto _ : state) editor.viewport()->repaint();
+    editor.OnGetLineAttr = colouring;
+  };
+  benchmark::RegisterBenchmark("WindowPaintPlain", [&](benchmark::State& s) { paintWindow(s, false); })
+      ->Apply(Configure);
+  benchmark::RegisterBenchmark("WindowPaintColoured", [&](benchmark::State& s) { paintWindow(s, true); })
+      ->Apply(Configure);
+
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
@@ -123,6 +262,18 @@ int main(int argc, char** argv) {
                 typing->Cpu / 2, typing->Real / 2);
   if (const bench::TTimes* paint = reporter.Find("PaintColoured"))
     std::printf("a full window of coloured rows = %.1f us (CPU time; real time %.1f us)\n", paint->Cpu, paint->Real);
+  reporter.PrintRatio("document window: a key in 10,000 lines / in 10 lines (aim: within 1.5)", "WindowType10000Lines",
+                      "WindowType10Lines");
+  reporter.PrintRatio("document window: painting its coloured rows / plain rows", "WindowPaintColoured",
+                      "WindowPaintPlain");
+  if (const bench::TTimes* typing = reporter.Find("WindowType10000Lines"))
+    std::printf(
+        "document window: one key in 10,000 lines = %.1f us (CPU time; real time %.1f us; aim: well under 16,000, "
+        "ideally under 1,000)\n",
+        typing->Cpu / 2, typing->Real / 2);
+  if (const bench::TTimes* paint = reporter.Find("WindowPaintColoured"))
+    std::printf("document window: a full window of its coloured rows = %.1f us (CPU time; real time %.1f us)\n",
+                paint->Cpu, paint->Real);
   benchmark::Shutdown();
   return 0;
 }

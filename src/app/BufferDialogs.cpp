@@ -1,15 +1,19 @@
 #include "app/BufferDialogs.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "config/OrlimoConfig.h"
 #include "config/OrlimoMsg.h"
+#include "speech/SpeakTTS.h"
 #include "text/Cp1252.h"
 #include "undo/FormulaBuffers.h"
 
@@ -23,6 +27,18 @@ QString ScreenText(const std::string& programText) { return QString::fromStdStri
 int KeyCode(const QKeyEvent& key) {
   if (key.key() == Qt::Key_Escape) return TGDlg::KeyEscape;
   return key.key() > 0 && key.key() < 256 ? key.key() : 0;
+}
+
+// The character boundary of a row nearest to a distance from the row's start; the row's
+// length for any distance past its last character.
+int NearestColumn(const QString& row, const QFontMetricsF& metrics, qreal distance) {
+  qreal left = 0;
+  for (int i = 0; i < row.size(); ++i) {
+    const qreal right = left + metrics.horizontalAdvance(row[i]);
+    if (distance < (left + right) / 2) return i;
+    left = right;
+  }
+  return static_cast<int>(row.size());
 }
 
 }  // namespace
@@ -105,22 +121,32 @@ TFrm_BufferW::TFrm_BufferW(const TOrlimoMsg& messages, const std::string& fontNa
   MFormulas->setLineWrapMode(QPlainTextEdit::NoWrap);
   MFormulas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MFormulas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QString family = ScreenText(fontName);
-  if (!QFontDatabase::hasFamily(family)) {
-    family = "Courier";
-    if (!QFontDatabase::hasFamily(family) && !QFontDatabase::families().isEmpty())
-      family = QFontDatabase::families().first();
-  }
-  QFont font(family);
+  const QString family = ScreenText(fontName);
+  QFont font(QFontDatabase::hasFamily(family) ? family : QStringLiteral("Courier"));
+  // Where Courier itself is missing, a fixed-pitch face stands in for it: the memo's columns
+  // must stay the buffer lines' columns.
+  font.setStyleHint(QFont::TypeWriter);
   if (fontSize > 0) font.setPointSize(fontSize);
   MFormulas->setFont(font);
   MFormulas->installEventFilter(this);
+  // Every caret move (keys, a click) keeps the buffer line under the caret current.
+  connect(MFormulas, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+    const int lines = FormulaBuffers()[CurrentBuffer].Count();
+    CurrentLine = std::clamp(MFormulas->textCursor().blockNumber(), 0, std::max(lines - 1, 0));
+  });
 
   auto* layout = new QVBoxLayout(this);
   layout->setMenuBar(MainMenu);
   layout->addWidget(MFormulas);
   resize(480, 240);
   setFocusProxy(MFormulas);
+
+  // The one buffer window of the program: the speech texts find its memo by its handle.
+  SpeechControls().Install(TSpeechControlKind::BufferFormulas, [window = QPointer<TFrm_BufferW>(this)] {
+    if (!window) return std::optional<TSpeechControl>();
+    return std::optional<TSpeechControl>(
+        TSpeechControl{window->FormulasHandle(), {window.data(), nullptr}, window->MFormulas->hasFocus()});
+  });
 }
 
 void TFrm_BufferW::ShowBuffer(int slot) {
@@ -135,6 +161,11 @@ void TFrm_BufferW::ShowBuffer(int slot) {
   MFormulas->setAccessibleName(caption);
 }
 
+void TFrm_BufferW::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  MFormulas->setFocus();
+}
+
 void TFrm_BufferW::Mnu_BufferClick(QAction* item) {
   if (item == Mnu_PrevBuffer) ShowBuffer(CurrentBuffer - 1);
   if (item == Mnu_SuccBuffer) ShowBuffer(CurrentBuffer + 1);
@@ -143,6 +174,8 @@ void TFrm_BufferW::Mnu_BufferClick(QAction* item) {
 bool TFrm_BufferW::eventFilter(QObject* watched, QEvent* event) {
   if (watched == MFormulas && event->type() == QEvent::KeyPress)
     return MFormulasKeyDown(static_cast<const QKeyEvent&>(*event));
+  if (watched == MFormulas && event->type() == QEvent::KeyRelease)
+    MFormulasKeyUp(static_cast<const QKeyEvent&>(*event));
   return QDialog::eventFilter(watched, event);
 }
 
@@ -164,11 +197,8 @@ bool TFrm_BufferW::MFormulasKeyDown(const QKeyEvent& key) {
       StepElement(key.key() == Qt::Key_Right);
       return true;
     case Qt::Key_Up:
-    case Qt::Key_Down: {
-      const int lines = FormulaBuffers()[CurrentBuffer].Count();
-      CurrentLine = std::clamp(CurrentLine + (key.key() == Qt::Key_Down ? 1 : -1), 0, std::max(lines - 1, 0));
-      return false;  // the memo moves its caret
-    }
+    case Qt::Key_Down:
+      return false;  // the memo moves its caret, and CurrentLine follows it
     // The menu's keys, should the memo have kept them from the shortcuts.
     case Qt::Key_PageUp:
       Mnu_PrevBuffer->trigger();
@@ -182,6 +212,30 @@ bool TFrm_BufferW::MFormulasKeyDown(const QKeyEvent& key) {
         return true;
       }
       return false;
+  }
+}
+
+void TFrm_BufferW::MFormulasKeyUp(const QKeyEvent& key) {
+  if (Settings().SpeechType != 2) return;
+  // The speech texts find the memo by its native window, made here when it has none yet.
+  const TWindowHandle handle = MFormulas->winId();
+  switch (key.key()) {
+    case Qt::Key_Control:
+    case Qt::Key_Escape:
+      SpeakNow({});
+      break;
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      SpeakNow(SpeechTextProvider.CharSpeech(handle));
+      break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      SpeakNow(SpeechTextProvider.LineSpeech(handle));
+      break;
+    default:
+      break;
   }
 }
 
@@ -202,6 +256,32 @@ void TFrm_BufferW::StepElement(bool right) {
   target = std::clamp(target, 0, cursor.block().length() - 1);
   cursor.setPosition(cursor.block().position() + target);
   MFormulas->setTextCursor(cursor);
+}
+
+// --- Speech ------------------------------------------------------------------------------
+
+TWindowHandle TFrm_BufferW::FormulasHandle() const { return MFormulas->internalWinId(); }
+
+std::optional<TFormulaAt> TFrm_BufferW::GetCaretFormula(TWindowHandle control) {
+  if (!IsOwnControl(control, FormulasHandle())) return std::nullopt;
+  return FormulaAtColumn(FormulaBuffers()[CurrentBuffer], CurrentLine, MFormulas->textCursor().positionInBlock());
+}
+
+// The row is the memo's line; the column becomes a distance at the width of "X" a character,
+// and the character boundary nearest to it is the place, as the memo would find it under a
+// point there.
+std::optional<TFormulaAt> TFrm_BufferW::GetFormulaAt(TWindowHandle control, int position, int column) {
+  if (!IsOwnControl(control, FormulasHandle()) || column < 0) return std::nullopt;
+  const QTextBlock row = MFormulas->document()->findBlockByNumber(position);
+  if (!row.isValid()) return std::nullopt;
+  const QFontMetricsF metrics(MFormulas->font());
+  const int at = NearestColumn(row.text(), metrics, column * metrics.horizontalAdvance(QLatin1Char('X')));
+  return FormulaAtColumn(FormulaBuffers()[CurrentBuffer], position, at);
+}
+
+std::unique_ptr<TOrlimoFormulaList> TFrm_BufferW::GetAllFormulas(TWindowHandle control) {
+  if (!IsOwnControl(control, FormulasHandle())) return nullptr;
+  return CopyOfLines(FormulaBuffers()[CurrentBuffer]);
 }
 
 }  // namespace orlimo

@@ -417,40 +417,34 @@ void TMDIChild::Echo(const TOrlimoElement* element) {
 TWindowHandle TMDIChild::EditorHandle() const { return OrlimoEdit->internalWinId(); }
 
 std::optional<TFormulaAt> TMDIChild::GetCaretFormula(TWindowHandle control) {
-  if (control == 0 || control != EditorHandle()) return std::nullopt;
+  if (!IsOwnControl(control, EditorHandle())) return std::nullopt;
   const TEditorPos caret = OrlimoEdit->Caret();
-  const TOrlimoFormula* line = Doc.Lines(caret.Line);
-  if (!line) return std::nullopt;
-  return TFormulaAt{line, CaretIndex(*line, caret.Column)};
+  return FormulaAtColumn(Doc, caret.Line, caret.Column);
 }
 
 std::optional<TFormulaAt> TMDIChild::GetFormulaAt(TWindowHandle control, int position, int column) {
-  if (control == 0 || control != EditorHandle()) return std::nullopt;
+  if (!IsOwnControl(control, EditorHandle())) return std::nullopt;
   const TEditorPos pos = OrlimoEdit->PosOf({position, column});
-  const TOrlimoFormula* line = Doc.Lines(pos.Line);
-  if (!line) return std::nullopt;
-  return TFormulaAt{line, CaretIndex(*line, pos.Column)};
+  return FormulaAtColumn(Doc, pos.Line, pos.Column);
 }
 
 std::unique_ptr<TOrlimoFormulaList> TMDIChild::GetAllFormulas(TWindowHandle control) {
-  if (control == 0 || control != EditorHandle()) return nullptr;
-  auto copy = std::make_unique<TOrlimoFormulaList>();
-  copy->AppendCopies(Doc);
-  return copy;
+  if (!IsOwnControl(control, EditorHandle())) return nullptr;
+  return CopyOfLines(Doc);
 }
 
 std::unique_ptr<TOrlimoFormula> TMDIChild::GetSelectedFormula(TWindowHandle control) {
-  if (control == 0 || control != EditorHandle()) return nullptr;
+  if (!IsOwnControl(control, EditorHandle())) return nullptr;
   return SelectionAsFormula();
 }
 
 std::string TMDIChild::TakeInsertedEcho(TWindowHandle control) {
-  if (control == 0 || control != EditorHandle()) return {};
+  if (!IsOwnControl(control, EditorHandle())) return {};
   return std::exchange(EchoText, {});
 }
 
 std::string TMDIChild::TakeDeletedEcho(TWindowHandle control) {
-  if (control == 0 || control != EditorHandle()) return {};
+  if (!IsOwnControl(control, EditorHandle())) return {};
   return std::exchange(DeletedText, {});
 }
 

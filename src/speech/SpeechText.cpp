@@ -48,6 +48,18 @@ int CaretIndex(const TOrlimoFormula& line, int column) {
   return index < 0 ? line.Count() : index;
 }
 
+std::optional<TFormulaAt> FormulaAtColumn(const TOrlimoFormulaList& lines, int line, int column) {
+  const TOrlimoFormula* formula = lines.Lines(line);
+  if (!formula) return std::nullopt;
+  return TFormulaAt{formula, CaretIndex(*formula, column)};
+}
+
+std::unique_ptr<TOrlimoFormulaList> CopyOfLines(const TOrlimoFormulaList& lines) {
+  auto copy = std::make_unique<TOrlimoFormulaList>();
+  copy->AppendCopies(lines);
+  return copy;
+}
+
 std::string TCompleteSpeechForm::ElementSpeech(const TOrlimoElement* element, bool lineMode) {
   return TSpeechText::ElementSpeech(element, lineMode);
 }

@@ -42,6 +42,12 @@ struct TFormulaAt {
 // The element index at a column: the line's count at or past its end.
 int CaretIndex(const TOrlimoFormula& line, int column);
 
+// What a form whose control shows the lines of a list answers: the line at a place of the
+// control and the element index at its column (none for a line outside the list), and copies
+// of all lines.
+std::optional<TFormulaAt> FormulaAtColumn(const TOrlimoFormulaList& lines, int line, int column);
+std::unique_ptr<TOrlimoFormulaList> CopyOfLines(const TOrlimoFormulaList& lines);
+
 // A window whose formula controls the speech texts read. Each operation answers only for the
 // window's own controls; for any other handle it answers nothing or an empty text.
 class TSpeechForm {
@@ -59,6 +65,11 @@ class TSpeechForm {
   // The pending echo of the element inserted (deleted) last; reading it clears it.
   virtual std::string TakeInsertedEcho(TWindowHandle control) = 0;
   virtual std::string TakeDeletedEcho(TWindowHandle control) = 0;
+
+ protected:
+  // Whether a handle asked about is the form's control (a control without a native window
+  // yet has handle 0, which is nobody's).
+  static bool IsOwnControl(TWindowHandle control, TWindowHandle own) { return control != 0 && control == own; }
 };
 
 // A window that composes every text itself (the matrix window). The readings that take a

@@ -1,20 +1,25 @@
 // The user's formula buffers as a person uses them: the buffer commands ask for a number
 // with the buffer prompt, the buffer window pages through the nine buffers and pastes the
 // one it shows. Everything runs in the real main window with its document windows.
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTimer>
 #include <vector>
 
 #include "DocumentTestSupport.h"
 #include "app/BufferDialogs.h"
+#include "speech/SpeechText.h"
+#include "support/RecordingEngine.h"
 #include "undo/FormulaBuffers.h"
 
 namespace orlimo {
 namespace {
 
 using test::DocumentWindowTest;
+using test::TextOpen;
 
 class BuffersTest : public DocumentWindowTest {
  protected:
@@ -182,6 +187,123 @@ TEST_F(BuffersTest, TheBufferWindowPagesThroughTheBuffersAndPastesTheOneItShows)
   EXPECT_EQ(Shown(), "x<=yx<=y");
   Run("EditUndo");
   EXPECT_EQ(Shown(), "x<=y");
+}
+
+// The buffer window's memo is one of the formula controls the speech texts read: the buffer
+// line under its caret, and the element under the caret's column, wherever the keys or the
+// mouse put the caret.
+TEST_F(BuffersTest, TheSpeechTextsReadTheBufferLineUnderTheMemosCaret) {
+  OpenWindow("SpeechLevel=0\n");
+  Type("x<=y");
+  Press(Qt::Key_Return);
+  Type(TextOpen + "ab cd");
+  Press(Qt::Key_Home, Qt::ControlModifier);
+  Press(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(RunAnswering("BufferCopy", Qt::Key_2));
+  ASSERT_EQ(FormulaBuffers()[UserBufferSlot(2)].Count(), 2);
+
+  // After each key: the element, the word and the line at the caret.
+  struct TStep {
+    Qt::Key Key;
+    const char* Heard;
+  };
+  const std::vector<TStep> steps = {
+      {Qt::Key_2, " x | x | x is less than or equal to y "},
+      {Qt::Key_Right, " is less than or equal to | is less than or equal to | x is less than or equal to y "},
+      {Qt::Key_Right, " y | y | x is less than or equal to y "},
+      {Qt::Key_Right, " space | space | x is less than or equal to y "},  // past the last element
+      {Qt::Key_Down, "c|cd| ab cd "},
+      {Qt::Key_Left, " | | ab cd "},
+      {Qt::Key_Left, "b|ab| ab cd "},
+      {Qt::Key_Up, " is less than or equal to | is less than or equal to | x is less than or equal to y "},
+  };
+  std::vector<std::string> heard;
+  bool shown = false;
+  QTimer::singleShot(0, Form.get(), [&] {
+    auto* window = qobject_cast<TFrm_BufferW*>(QApplication::activeModalWidget());
+    if (!window) return;
+    shown = true;
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    // Columns in the memo are columns of the buffer lines.
+    const QFontInfo font(window->MFormulas->font());
+    EXPECT_TRUE(font.fixedPitch()) << font.family().toStdString();
+    const TWindowHandle handle = window->MFormulas->winId();
+    const auto listen = [&] {
+      heard.push_back(SpeechTextProvider.CharSpeech(handle) + "|" + SpeechTextProvider.WordAtCaretSpeech(handle) + "|" +
+                      SpeechTextProvider.LineSpeech(handle));
+    };
+    // The keys go to the window, as the keyboard sends them: the memo has the focus.
+    for (const TStep& step : steps) {
+      QTest::keyClick(window->windowHandle(), step.Key);
+      listen();
+    }
+    // Around the caret on "<=", and the whole buffer.
+    EXPECT_EQ(SpeechTextProvider.FromCursorSpeech(handle), " is less than or equal to y ");
+    EXPECT_EQ(SpeechTextProvider.ToCursorSpeech(handle), " x ");
+    EXPECT_EQ(SpeechTextProvider.PreviousElementSpeech(handle), " x ");
+    EXPECT_EQ(SpeechTextProvider.AllSpeech(handle), " x is less than or equal to y \r\n ab cd \r\n");
+    // Places a screen reader names instead of the caret: row and column of the memo.
+    EXPECT_EQ(SpeechTextProvider.CharSpeech(handle, TScreenPos{0, 3}), " y ");
+    EXPECT_EQ(SpeechTextProvider.CharSpeech(handle, TScreenPos{0, 2}), " is less than or equal to ");
+    EXPECT_EQ(SpeechTextProvider.WordAtCaretSpeech(handle, TScreenPos{1, 4}), "cd");
+    EXPECT_EQ(SpeechTextProvider.CharSpeech(handle, TScreenPos{1, 40}), " space ");
+    EXPECT_EQ(SpeechTextProvider.CharSpeech(handle, TScreenPos{2, 0}), "");
+    // Nothing is selected or typed in the memo.
+    EXPECT_EQ(SpeechTextProvider.SelectedSpeech(handle), "");
+    EXPECT_EQ(SpeechTextProvider.HighlightedSpeech(handle), "");
+    EXPECT_EQ(SpeechTextProvider.InsertedEchoSpeech(handle), "");
+    EXPECT_EQ(SpeechTextProvider.DeletedEchoSpeech(handle), "");
+    EXPECT_TRUE(SpeechTextProvider.IsSpeechControlFocused(handle));
+    EXPECT_EQ(SpeechTextProvider.CharSpeech(handle + 1), "");
+
+    // A click on the second line makes it the line read.
+    QTextCursor place(window->MFormulas->document()->findBlockByNumber(1));
+    place.setPosition(place.position() + 2);
+    QTest::mouseClick(window->MFormulas->viewport(), Qt::LeftButton, {}, window->MFormulas->cursorRect(place).center());
+    EXPECT_EQ(window->CurrentLine, 1);
+    EXPECT_EQ(SpeechTextProvider.LineSpeech(handle), " ab cd ");
+    EXPECT_EQ(SpeechTextProvider.WordAtCaretSpeech(handle), "ab");
+
+    // Another buffer read from its first line.
+    QTest::keyClick(window->windowHandle(), Qt::Key_1);
+    EXPECT_EQ(SpeechTextProvider.CharSpeech(handle), "");
+    window->reject();
+  });
+  Run("BufferShow");
+  ASSERT_TRUE(shown);
+  std::vector<std::string> expected;
+  for (const TStep& step : steps) expected.emplace_back(step.Heard);
+  EXPECT_EQ(heard, expected);
+}
+
+// With the speech engine chosen the window speaks itself when a key is released: the element
+// the caret came to, or the line; Ctrl silences. Otherwise it leaves speech to a screen reader.
+TEST_F(BuffersTest, WithTheSpeechEngineTheBufferWindowSpeaksWhereTheKeysMoveTheCaret) {
+  for (const int speechType : {1, 2}) {
+    SCOPED_TRACE(speechType);
+    OpenWindow("SpeechType=" + std::to_string(speechType) + "\nSpeechLevel=1\n");
+    Type("x<=y");
+    Press(Qt::Key_Return);
+    Type("2");
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    Press(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(RunAnswering("BufferCopy", Qt::Key_1));
+
+    test::TRecordingEngine engine;
+    QTimer::singleShot(0, Form.get(), [&] {
+      auto* window = qobject_cast<TFrm_BufferW*>(QApplication::activeModalWidget());
+      if (!window) return;
+      const test::TSpeakingInto speaking(engine);
+      for (const Qt::Key key : {Qt::Key_Right, Qt::Key_End, Qt::Key_Down, Qt::Key_Home, Qt::Key_Control})
+        QTest::keyClick(window->windowHandle(), key);
+      window->reject();
+    });
+    Run("BufferShow");
+    const std::vector<std::string> said = {" less or equal ", " space ", " 2 ", " 2 ", ""};
+    EXPECT_EQ(engine.Said, speechType == 2 ? said : std::vector<std::string>{});
+    Window = nullptr;
+    Form.reset();
+  }
 }
 
 }  // namespace

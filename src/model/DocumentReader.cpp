@@ -157,8 +157,7 @@ class TDocumentReader {
         TextClose(TextOpen ? DictionaryEntry(TextCloseId()) : nullptr) {}
 
   void ReadOrlimo(pugi::xml_node root) {
-    Document.Clear();
-    NewLine();
+    Begin();
     for (pugi::xml_node child : root.children()) {
       if (NameIs(child, "math"))
         ReadMath(child);
@@ -181,8 +180,13 @@ class TDocumentReader {
     }
   }
 
- private:
-  TOrlimoFormula& Last() { return *Current; }
+  // What both ways of walking a file do with what they find.
+  void Begin() {
+    Document.Clear();
+    Current = nullptr;
+    NewLine();
+  }
+
   // Lines of a document tend to be alike: each new line gets room for as many elements as the
   // line before it holds.
   void NewLine() {
@@ -191,14 +195,63 @@ class TDocumentReader {
     Current->Reserve(before);
   }
 
+  std::string Decode(const char* raw, bool cut) const { return DecodeXmlText(raw, Utf8, cut); }
+  std::string Decode(std::string_view raw) const { return DecodeXmlText(raw, Utf8, false); }
+
+  void AddMathId(int32_t id) {
+    TOrlimoFormula& line = Room();
+    if (const TOrlimoElement* entry = MathEntry(id)) line.AppendCopy(*entry);
+  }
+
+  void TypeMath(std::string_view chars) {
+    for (char c : chars) {
+      if (static_cast<unsigned char>(c) < 32) continue;  // control characters have no place in a line
+      TOrlimoFormula& line = Room();
+      DropTextMarker(line, line.AppendCopy(CharElement(c, false)));
+    }
+  }
+
+  void AddTextMarker(bool open) {
+    if (!TextOpen) return;  // a dictionary without text sections: the prose stays unmarked
+    TOrlimoFormula& line = Room();
+    if (const TOrlimoElement* entry = open ? TextOpen : TextClose) line.AppendCopy(*entry);
+  }
+
+  void AddTextChars(std::string_view chars) {
+    for (char c : chars) {
+      if (static_cast<unsigned char>(c) < 32) continue;
+      if (c == '\xA0') c = ' ';  // blanks are written as no-break spaces
+      Room().AppendCopy(CharElement(c, true));
+    }
+  }
+
+  // A title node: the section that holds it becomes a title of that level. A title that
+  // continues the title of the line above stays one section; anything else starts a fresh
+  // section unless one was just opened.
+  void StartTitle(int level) {
+    const int last = Document.Count() - 1;
+    std::optional<int> above;
+    if (const TOrlimoFormula* line = Document.Lines(last - 1); line && !line->Empty()) {
+      if (!IsTextClose(line->GetElement(line->Count() - 1))) above = Document.GetTitleLevel(last - 1, line->Count() - 1);
+    }
+    const TOrlimoFormula& current = Last();
+    const bool justOpened = !current.Empty() && IsTextOpen(current.GetElement(current.Count() - 1));
+    if (!justOpened && above != level) {
+      AddTextMarker(false);
+      AddTextMarker(true);
+    }
+    Document.SetTitleLevel(Document.Count() - 1, Last().Count() - 1, level);
+  }
+
+ private:
+  TOrlimoFormula& Last() { return *Current; }
+
   // Makes room for one more element on the last line. The new line is started only when
   // something follows, so a full line followed by a line break gains no empty line.
   TOrlimoFormula& Room() {
     if (Last().Count() >= kMaxLineElements) NewLine();
     return Last();
   }
-
-  std::string Decode(const char* raw, bool cut) const { return DecodeXmlText(raw, Utf8, cut); }
 
   // The dictionary entry of an id in a math run; nullptr for an unknown id and for the text-
   // section markers, which come from text containers only (one named in a math run would open
@@ -211,6 +264,13 @@ class TDocumentReader {
       known = {id, true, entry && !IsTextSectionMarker(entry) ? entry : nullptr};
     }
     return known.Entry;
+  }
+
+  // The element a character becomes, as AddChar makes it; made once for each character.
+  const TElementFields& CharElement(char c, bool inText) {
+    std::optional<TElementFields>& made = CharElements[(inText ? 256 : 0) + static_cast<unsigned char>(c)];
+    if (!made) made = CharFields(c, inText);
+    return *made;
   }
 
   void ReadMath(pugi::xml_node math) {
@@ -233,33 +293,6 @@ class TDocumentReader {
   // A character typed in a math run may still make a text-section marker (see MathEntry).
   void DropTextMarker(TOrlimoFormula& line, const TOrlimoElement* added) {
     if (added && IsTextSectionMarker(added)) line.DeleteElement(line.IndexOfObject(added));
-  }
-
-  void AddMathId(int32_t id) {
-    TOrlimoFormula& line = Room();
-    if (const TOrlimoElement* entry = MathEntry(id)) line.AppendCopy(*entry);
-  }
-
-  void TypeMath(std::string_view chars) {
-    for (char c : chars) {
-      if (static_cast<unsigned char>(c) < 32) continue;  // control characters have no place in a line
-      TOrlimoFormula& line = Room();
-      DropTextMarker(line, line.AddChar(c, false));
-    }
-  }
-
-  void AddTextMarker(bool open) {
-    if (!TextOpen) return;  // a dictionary without text sections: the prose stays unmarked
-    TOrlimoFormula& line = Room();
-    if (const TOrlimoElement* entry = open ? TextOpen : TextClose) line.AppendCopy(*entry);
-  }
-
-  void AddTextChars(std::string_view chars) {
-    for (char c : chars) {
-      if (static_cast<unsigned char>(c) < 32) continue;
-      if (c == '\xA0') c = ' ';  // blanks are written as no-break spaces
-      Room().AddChar(c, true);
-    }
   }
 
   // A text container and everything below it, in document order. Walked without recursion:
@@ -304,24 +337,6 @@ class TDocumentReader {
     }
   }
 
-  // A title node: the section that holds it becomes a title of that level. A title that
-  // continues the title of the line above stays one section; anything else starts a fresh
-  // section unless one was just opened.
-  void StartTitle(int level) {
-    const int last = Document.Count() - 1;
-    std::optional<int> above;
-    if (const TOrlimoFormula* line = Document.Lines(last - 1); line && !line->Empty()) {
-      if (!IsTextClose(line->GetElement(line->Count() - 1))) above = Document.GetTitleLevel(last - 1, line->Count() - 1);
-    }
-    const TOrlimoFormula& current = Last();
-    const bool justOpened = !current.Empty() && IsTextOpen(current.GetElement(current.Count() - 1));
-    if (!justOpened && above != level) {
-      AddTextMarker(false);
-      AddTextMarker(true);
-    }
-    Document.SetTitleLevel(Document.Count() - 1, Last().Count() - 1, level);
-  }
-
   TOrlimoFormulaList& Document;
   TOrlimoFormula* Current = nullptr;  // the last line, where elements go
   const bool Utf8;
@@ -336,7 +351,185 @@ class TDocumentReader {
   };
   static constexpr int KnownEntryBits = 10;
   std::array<TKnownEntry, size_t{1} << KnownEntryBits> KnownEntries{};
+  std::array<std::optional<TElementFields>, 512> CharElements;  // typed, then in a text section
 };
+
+// A document exactly as this program writes it, read straight from its bytes without
+// building a tree: the declaration this program writes, the root, math runs of element and
+// newline nodes, text containers of character data with line breaks and title nodes, all of
+// them complete. Anything else (another encoding, comments, other names or spellings, single
+// quotes, carriage returns, a file cut short, ...) makes Read answer false, and the file is
+// then read through the tree, which knows every way a file may be written. Both ways give
+// the same document for any file this walker takes.
+class TWrittenFileWalker {
+ public:
+  TWrittenFileWalker(TDocumentReader& reader, std::string_view xml) : Reader(reader), Xml(xml) {}
+
+  bool Read() {
+    constexpr std::string_view declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    if (!Skip(declaration)) return false;
+    SkipBlanks();
+    if (!Skip("<orlimo>")) return false;
+    Reader.Begin();
+    for (;;) {
+      SkipBlanks();
+      if (Skip("</orlimo>")) break;
+      if (!Skip("<")) return false;
+      const std::string_view name = Name();
+      SkipBlanks();
+      const bool empty = Skip("/>");
+      if (!empty && !Skip(">")) return false;
+      if (name == "math") {
+        if (!empty && !ReadMath()) return false;
+      } else if (name == "text") {
+        Reader.AddTextMarker(true);
+        if (!empty && !ReadText()) return false;
+        Reader.AddTextMarker(false);
+      } else {
+        return false;
+      }
+    }
+    SkipBlanks();
+    return Pos == Xml.size();
+  }
+
+ private:
+  static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+  bool Skip(std::string_view text) {
+    if (Xml.substr(Pos, text.size()) != text) return false;
+    Pos += text.size();
+    return true;
+  }
+
+  void SkipBlanks() {
+    while (Pos < Xml.size() && IsBlank(Xml[Pos])) ++Pos;
+  }
+
+  // A name of lower-case letters and digits that starts with a letter, as XML names must
+  // (empty when there is none).
+  std::string_view Name() {
+    const auto letter = [&](size_t at) { return at < Xml.size() && Xml[at] >= 'a' && Xml[at] <= 'z'; };
+    const auto digit = [&](size_t at) { return at < Xml.size() && Xml[at] >= '0' && Xml[at] <= '9'; };
+    const size_t start = Pos;
+    if (!letter(Pos)) return {};
+    while (letter(Pos) || digit(Pos)) ++Pos;
+    return Xml.substr(start, Pos - start);
+  }
+
+  // The attributes of a start tag up to its "/>" (the walker reads no other element nodes):
+  // the raw values of the first "id" and "char". False when the tag is not of the written form.
+  bool EmptyElementAttributes(std::optional<std::string_view>& id, std::optional<std::string_view>& chars) {
+    for (;;) {
+      const size_t before = Pos;
+      SkipBlanks();
+      if (Skip("/>")) return true;
+      if (Pos == before) return false;  // attributes are set apart by blanks
+      const std::string_view name = Name();
+      if (name.empty() || !Skip("=\"")) return false;
+      const size_t end = Xml.find('"', Pos);
+      if (end == std::string_view::npos) return false;
+      const std::string_view value = Xml.substr(Pos, end - Pos);
+      // The tree turns blanks other than spaces in values into spaces, refuses "<", and ends
+      // a value at a zero byte.
+      if (value.find_first_of(std::string_view("\t\n\r<\0", 5)) != std::string_view::npos) return false;
+      Pos = end + 1;
+      if (name == "id" && !id) id = value;
+      else if (name == "char" && !chars) chars = value;
+    }
+  }
+
+  // After "<element": the id and the tag's end as this program writes most element nodes,
+  // ' id="N" />' with N of up to nine digits, read in one go. Anything else gives 0 and leaves
+  // the tag to be read attribute by attribute.
+  int WrittenId() {
+    const size_t start = Pos;
+    if (Skip(" id=\"")) {
+      int value = 0;
+      const size_t digits = Pos;
+      while (Pos < Xml.size() && Xml[Pos] >= '0' && Xml[Pos] <= '9' && Pos - digits < 9) value = value * 10 + (Xml[Pos++] - '0');
+      if (Pos > digits && Skip("\"")) {
+        SkipBlanks();
+        if (value > 0 && Skip("/>")) return value;
+      }
+    }
+    Pos = start;
+    return 0;
+  }
+
+  bool ReadMath() {
+    for (;;) {
+      SkipBlanks();
+      if (Skip("</math>")) return true;
+      if (!Skip("<")) return false;
+      const std::string_view name = Name();
+      if (name == "element") {
+        if (const int id = WrittenId(); id > 0) {
+          Reader.AddMathId(id);
+          continue;
+        }
+        std::optional<std::string_view> id, chars;
+        if (!EmptyElementAttributes(id, chars)) return false;
+        // As the tree's walk reads it: ids of 0 or less (or none) mean "use char".
+        const int value = id ? ReadId(std::string(*id).c_str()) : 0;
+        if (value > 0)
+          Reader.AddMathId(value);
+        else if (chars)
+          Reader.TypeMath(Reader.Decode(*chars));
+      } else if (name == "newline") {
+        SkipBlanks();
+        if (!Skip("/>")) return false;
+        Reader.NewLine();
+      } else {
+        return false;
+      }
+    }
+  }
+
+  // The content of a text container, or of a title node in it, up to its end tag.
+  bool ReadText() {
+    std::vector<std::string_view> open = {"text"};
+    for (;;) {
+      const size_t lt = Xml.find('<', Pos);
+      if (lt == std::string_view::npos) return false;
+      const std::string_view chars = Xml.substr(Pos, lt - Pos);
+      if (chars.find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos) return false;
+      // Character data of blanks only is left out, as the tree leaves it out.
+      if (chars.find_first_not_of(" \t\n") != std::string_view::npos) Reader.AddTextChars(Reader.Decode(chars));
+      Pos = lt + 1;
+      if (Skip("/")) {
+        if (Name() != open.back() || !Skip(">")) return false;
+        open.pop_back();
+        if (open.empty()) return true;
+        continue;
+      }
+      const std::string_view name = Name();
+      SkipBlanks();
+      const bool empty = Skip("/>");
+      if (!empty && !Skip(">")) return false;
+      if (name == "br" && empty) {
+        Reader.NewLine();
+      } else if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '4') {
+        Reader.StartTitle(name[1] - '0');
+        if (!empty) open.push_back(name);
+      } else {
+        return false;
+      }
+    }
+  }
+
+  TDocumentReader& Reader;
+  const std::string_view Xml;
+  size_t Pos = 0;
+};
+
+// A math blank at the end of a line carries nothing.
+void DropBlanksAtLineEnds(TOrlimoFormulaList& document) {
+  for (int i = 0; i < document.Count(); ++i) {
+    TOrlimoFormula& line = *document.Lines(i);
+    while (!line.Empty() && line.GetElement(line.Count() - 1)->Id == SpaceId) line.DeleteElement(line.Count() - 1);
+  }
+}
 
 pugi::xml_node LastNodeInDocumentOrder(pugi::xml_node node) {
   while (node.last_child()) node = node.last_child();
@@ -349,6 +542,10 @@ void LoadDocumentXml(TOrlimoFormulaList& document, std::string bytes) {
   if (bytes.empty()) {
     document.Clear();
     document.AddLine();
+    return;
+  }
+  if (TDocumentReader reader(document, true, {}); TWrittenFileWalker(reader, bytes).Read()) {
+    DropBlanksAtLineEnds(document);
     return;
   }
   // Bytes are parsed as they are (no conversion guessed from the declaration) and references
@@ -390,11 +587,7 @@ void LoadDocumentXml(TOrlimoFormulaList& document, std::string bytes) {
   } else {
     return;
   }
-  // A math blank at the end of a line carries nothing.
-  for (int i = 0; i < document.Count(); ++i) {
-    TOrlimoFormula& line = *document.Lines(i);
-    while (!line.Empty() && line.GetElement(line.Count() - 1)->Id == SpaceId) line.DeleteElement(line.Count() - 1);
-  }
+  DropBlanksAtLineEnds(document);
 }
 
 }  // namespace

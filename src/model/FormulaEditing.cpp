@@ -46,10 +46,9 @@ TOrlimoElement* TOrlimoFormula::InsertCopy(int index, const TElementFields& sour
   return element.release();
 }
 
-TOrlimoElement* TOrlimoFormula::InsertChar(int index, char ch, bool inText) {
+TElementFields CharFields(char ch, bool inText) {
   if (!inText)
-    if (const TOrlimoElement* entry = TypedCharEntry(ch)) return InsertCopy(index, *entry);
-  // Made up here and copied once: a new element's memory is seldom in the cache.
+    if (const TOrlimoElement* entry = TypedCharEntry(ch)) return *entry;
   TElementFields element;
   const TElementText character(std::string_view(&ch, 1));
   element.Marker = element.Name = character;
@@ -64,7 +63,11 @@ TOrlimoElement* TOrlimoFormula::InsertChar(int index, char ch, bool inText) {
     element.Id = PlainCharId;
     element.SpeechText = element.BriefSpeechText = element.Marker;
   }
-  return InsertCopy(index, element);
+  return element;
+}
+
+TOrlimoElement* TOrlimoFormula::InsertChar(int index, char ch, bool inText) {
+  return InsertCopy(index, CharFields(ch, inText));
 }
 
 TOrlimoElement* TOrlimoFormula::InsertElement(int index, int32_t id, std::string_view name) {

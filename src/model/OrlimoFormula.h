@@ -53,6 +53,9 @@ std::string WritingText(const TOrlimoElement& element, int blankMode);
 // The dictionary entry a character typed in math becomes ("*" and "/" their elements
 // whatever those are written with, others a one-character marker), or nullptr.
 const TOrlimoElement* TypedCharEntry(char ch);
+// The fields of the element a character becomes: typed (the dictionary's element for it, a
+// math blank or a plain character) or in a text section.
+TElementFields CharFields(char ch, bool inText);
 
 class TOrlimoFormula {
  public:

@@ -311,6 +311,44 @@ TEST_F(DocumentFormatTest, DocumentsSurviveSavingAndLoading) {
   }
 }
 
+// A file as this program writes it is read straight from its bytes; any other goes through
+// the XML tree. A comment after the declaration changes nothing in a document but sends it
+// through the tree, so each of these must read the same both ways.
+TEST_F(DocumentFormatTest, WrittenFilesReadAsTheTreeReadsThem) {
+  const std::string longRun = Repeat(R"(<element id="11" />)", 700);
+  const std::vector<std::string> bodies = {
+      "<orlimo>\n\t<math>\n\t\t<element id=\"11\" />\n\t\t<newline />\n\t\t<element id=\"12\" />\n\t</math>\n</orlimo>\n",
+      R"(<orlimo><math><element id="11"/><element id="9999"/><element id="0" char="+"/><element id="-2" char="2"/><element char="x1"/><element id="abc" char="x"/><element/></math></orlimo>)",
+      R"(<orlimo><math><element id="011"/><element id="99999999999" char="y"/><element id="11" id="12"/><element char="1" id="12"/><element char="&quot;&amp;&lt;&gt;&apos;&#233;"/></math></orlimo>)",
+      R"(<orlimo><math><element id="101"/><element id="65637" sep="65637"/><element id="131173" close="131173"/><element id="1"/><element id="131073"/><element char="&quot;"/></math></orlimo>)",
+      "<orlimo><text>a\u00A0b&#160;c\u00E9\u20AC&lt;&amp;&gt;&nbsp;&c</text><math><element char=\"\u00E9\" /></math></orlimo>",
+      "<orlimo><text>a<br/>b<br />\n<br/></text><text>  \n\t</text><text/><math/><text>x</text></orlimo>",
+      "<orlimo><text><h1>A</h1><br /><h1>B</h1><br/><h2>C</h2>d<h3>E<h4>F</h4>g</h3><h2/></text></orlimo>",
+      "<orlimo><math><element id=\"11\"/><element char=\" \"/><element char=\" \"/><newline/><element char=\" \"/></math></orlimo>",
+      "<orlimo><math>" + longRun + "<newline/>" + longRun + "</math><text>" + std::string(1200, 'w') + "</text></orlimo>",
+      "<orlimo><text>a&#9;b&#1;c</text><math><element char=\"x&#10;y\"/></math></orlimo>\n\n",
+      // Not XML: a name may not start with a digit, so the tree stops there.
+      R"(<orlimo><math><element id="11"/><element id="12" 1sep="2"/><element c1har="x"/></math></orlimo>)",
+  };
+  std::vector<std::string> files;
+  for (const std::string& body : bodies) files.push_back(kUtf8 + "\n" + body);
+  for (const auto& lines : std::vector<std::vector<std::string>>{
+           {R"(1+{2|x}"a b)", "\xE9<&\" 2 ", "", R"("Title")", R"($1_2`3~"text)", R"(more")"},
+           {"{1|2}$0_1`2~[1\\2]^2'", "(x)", R"(1 2"a  b " 1)", R"("<&>'")"}}) {
+    files.push_back(BuildWithTitles(lines, {{3, 0, 3}})->SaveToString());
+  }
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const size_t declarationEnd = file.find("?>") + 2;
+    TOrlimoFormulaList direct, throughTree;
+    direct.LoadFromString(file);
+    throughTree.LoadFromString(file.substr(0, declarationEnd) + "<!-- -->" + file.substr(declarationEnd));
+    EXPECT_TRUE(DocumentIsConsistent(direct));
+    EXPECT_TRUE(SameDocument(throughTree, direct));
+    EXPECT_EQ(Render(direct), Render(throughTree));
+  }
+}
+
 TEST_F(DocumentFormatTest, QuoteInProseSurvives) {
   auto document = BuildDocument({R"(")"});
   TOrlimoFormula& line = *document->Lines(0);

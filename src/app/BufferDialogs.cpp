@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/SpeechHandle.h"
 #include "config/OrlimoConfig.h"
 #include "config/OrlimoMsg.h"
 #include "speech/SpeakTTS.h"
@@ -217,8 +218,7 @@ bool TFrm_BufferW::MFormulasKeyDown(const QKeyEvent& key) {
 
 void TFrm_BufferW::MFormulasKeyUp(const QKeyEvent& key) {
   if (Settings().SpeechType != 2) return;
-  // The speech texts find the memo by its native window, made here when it has none yet.
-  const TWindowHandle handle = MFormulas->winId();
+  const TWindowHandle handle = SpeakingHandle(*MFormulas);
   switch (key.key()) {
     case Qt::Key_Control:
     case Qt::Key_Escape:
@@ -260,7 +260,7 @@ void TFrm_BufferW::StepElement(bool right) {
 
 // --- Speech ------------------------------------------------------------------------------
 
-TWindowHandle TFrm_BufferW::FormulasHandle() const { return MFormulas->internalWinId(); }
+TWindowHandle TFrm_BufferW::FormulasHandle() const { return CurrentHandle(*MFormulas); }
 
 std::optional<TFormulaAt> TFrm_BufferW::GetCaretFormula(TWindowHandle control) {
   if (!IsOwnControl(control, FormulasHandle())) return std::nullopt;

@@ -11,6 +11,7 @@
 
 #include "app/BufferDialogs.h"
 #include "app/OrlimoMainForm.h"
+#include "app/SpeechHandle.h"
 #include "app/WaitCursor.h"
 #include "config/OrlimoConfig.h"
 #include "config/OrlimoMsg.h"
@@ -224,7 +225,7 @@ void TMDIChild::OrlimoEditKeyDown(int& key, Qt::KeyboardModifiers modifiers) {
   const bool alt = modifiers & Qt::AltModifier;
   if (SpeaksItself()) {
     if (key == vk::Back)
-      Speak(SpeechTextProvider.PreviousElementSpeech(EditorHandle()));
+      Speak(SpeechTextProvider.PreviousElementSpeech(SpokenHandle()));
     else if (key == vk::Control)
       Speak({});
     else if (key >= vk::Prior && key <= vk::Down)
@@ -279,7 +280,7 @@ void TMDIChild::OrlimoEditKeyPress(char& key) {
 void TMDIChild::OrlimoEditKeyUp(int& key, Qt::KeyboardModifiers modifiers) {
   UpdateStatusBar();
   if (!SpeaksItself()) return;
-  const TWindowHandle handle = EditorHandle();
+  const TWindowHandle handle = SpokenHandle();
   if (OrlimoEdit->HasSelection()) {
     if (key >= vk::Prior && key <= vk::Down) Speak(SpeechTextProvider.SelectionChangeSpeech(handle, SelectionSpeech));
     return;
@@ -307,13 +308,14 @@ void TMDIChild::OrlimoEditKeyUp(int& key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool TMDIChild::OrlimoEditMouseDown(Qt::MouseButton button) {
-  if (button == Qt::LeftButton) SelectionSpeech = SelectedSpeech();
+  // Only the window's own speech uses the selection's text.
+  if (button == Qt::LeftButton && SpeaksItself()) SelectionSpeech = SelectedSpeech();
   return false;
 }
 
 bool TMDIChild::OrlimoEditMouseUp(Qt::MouseButton button) {
   if (button == Qt::LeftButton && OrlimoEdit->HasSelection() && SpeaksItself())
-    Speak(SpeechTextProvider.SelectionChangeSpeech(EditorHandle(), SelectionSpeech));
+    Speak(SpeechTextProvider.SelectionChangeSpeech(SpokenHandle(), SelectionSpeech));
   return false;
 }
 
@@ -403,7 +405,9 @@ bool TMDIChild::InTextSection(int line, int column) const {
 
 void TMDIChild::Speak(const std::string& text) { SpeakTTS().Speak(text); }
 
-std::string TMDIChild::SelectedSpeech() const { return SpeechTextProvider.SelectedSpeech(EditorHandle()); }
+TWindowHandle TMDIChild::SpokenHandle() const { return SpeakingHandle(*OrlimoEdit); }
+
+std::string TMDIChild::SelectedSpeech() const { return SpeechTextProvider.SelectedSpeech(SpokenHandle()); }
 
 void TMDIChild::Echo(const TOrlimoElement* element) {
   if (!element || !Settings().SpeechEchoElement) return;
@@ -414,7 +418,7 @@ void TMDIChild::Echo(const TOrlimoElement* element) {
   if (SpeaksItself()) Speak(std::exchange(EchoText, {}));
 }
 
-TWindowHandle TMDIChild::EditorHandle() const { return OrlimoEdit->internalWinId(); }
+TWindowHandle TMDIChild::EditorHandle() const { return CurrentHandle(*OrlimoEdit); }
 
 std::optional<TFormulaAt> TMDIChild::GetCaretFormula(TWindowHandle control) {
   if (!IsOwnControl(control, EditorHandle())) return std::nullopt;

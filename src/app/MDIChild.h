@@ -112,7 +112,8 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
   // The block at the caret for export; nullptr when there is none.
   std::unique_ptr<TOrlimoFormulaList> ExportBlock(bool trim) const;
 
-  // --- Answers to the speech texts, for the editor control only.
+  // --- Answers to the speech texts, for the editor control only. The editor's handle is 0
+  // until the window first speaks itself (or something else asks for the native window).
   TWindowHandle EditorHandle() const;
   std::optional<TFormulaAt> GetCaretFormula(TWindowHandle control) override;
   std::optional<TFormulaAt> GetFormulaAt(TWindowHandle control, int position, int column) override;
@@ -153,8 +154,9 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
   // The control's text anew from the document, the caret kept: the last resort.
   void ShowDocumentAnew();
 
-  // Speech with the speech engine (SpeechType 2).
+  // Speech with the speech engine (SpeechType 2), about the editor found by SpokenHandle.
   void Speak(const std::string& text);
+  TWindowHandle SpokenHandle() const;
   std::string SelectedSpeech() const;
 
   TOrlimoMainForm& Frame;

@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QWindow>
 #include <algorithm>
+#include <array>
+#include <map>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Keys.h"
@@ -51,12 +55,94 @@ class TKeyPreview : public QObject {
   QPointer<QWidget> Window;
 };
 
+// Every item of a menu bar or submenu and of the submenus below it, depth-first in menu order.
+template <typename Visit>
+void ForEachItem(const QWidget* container, const Visit& visit) {
+  for (TXMLMenuItem* item : MenuItems(container)) {
+    visit(*item);
+    if (QMenu* menu = item->menu()) ForEachItem(menu, visit);
+  }
+}
+
+// The part of a shortcut that a kind of match compares, and the item's shortcut it compares
+// it with.
+TShortCutEx MatchedPart(TShortCutEx value, TShortCutMatch kind) {
+  const bool stroke = kind == TShortCutMatch::FirstStroke || kind == TShortCutMatch::AltFirstStroke;
+  return stroke ? FirstStroke(value) : value;
+}
+TShortCutEx ComparedShortCut(const TXMLMenuItem& item, TShortCutMatch kind) {
+  const bool alt = kind == TShortCutMatch::AltShortCut || kind == TShortCutMatch::AltFirstStroke;
+  return MatchedPart(alt ? item.AltShortCut() : item.ShortCut(), kind);
+}
+
+constexpr std::array ShortCutMatches = {TShortCutMatch::ShortCut, TShortCutMatch::FirstStroke,
+                                        TShortCutMatch::AltShortCut, TShortCutMatch::AltFirstStroke};
+
 }  // namespace
 
+// The items of the menu by XML name and by each kind of shortcut match, the first one
+// depth-first in menu order where several share a key. It watches the menu bar and every
+// submenu it has indexed: an item added or removed anywhere (moving one is removing and
+// adding it) makes the index stale, and so does an item that announces a new name, new
+// shortcuts or a new submenu (ItemsChanged). The next look-up indexes the menu anew.
+class TXMLMainMenu::TItemIndex : public QObject {
+ public:
+  explicit TItemIndex(TXMLMainMenu* menu) : QObject(menu), Menu(menu) {}
+
+  TXMLMenuItem* ByName(std::string_view name) {
+    if (Stale) Rebuild();
+    const auto found = Names.find(name);
+    return found == Names.end() ? nullptr : found->second.data();
+  }
+  TXMLMenuItem* ByShortCut(TShortCutEx value, TShortCutMatch kind) {
+    if (Stale) Rebuild();
+    const auto& items = ShortCuts[Slot(kind)];
+    const auto found = items.find(MatchedPart(value, kind));
+    return found == items.end() ? nullptr : found->second.data();
+  }
+  void MarkStale() { Stale = true; }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved) Stale = true;
+    return false;
+  }
+
+ private:
+  static size_t Slot(TShortCutMatch kind) {
+    return static_cast<size_t>(std::find(ShortCutMatches.begin(), ShortCutMatches.end(), kind) - ShortCutMatches.begin());
+  }
+
+  void Rebuild() {
+    Names.clear();
+    for (auto& items : ShortCuts) items.clear();
+    Menu->installEventFilter(this);
+    ForEachItem(Menu, [this](TXMLMenuItem& item) {
+      Names.try_emplace(item.XMLName(), &item);
+      for (const TShortCutMatch kind : ShortCutMatches)
+        ShortCuts[Slot(kind)].try_emplace(ComparedShortCut(item, kind), &item);
+      if (QMenu* submenu = item.menu()) submenu->installEventFilter(this);
+    });
+    Stale = false;
+  }
+
+  TXMLMainMenu* Menu;
+  std::map<std::string, QPointer<TXMLMenuItem>, std::less<>> Names;
+  std::array<std::unordered_map<TShortCutEx, QPointer<TXMLMenuItem>>, ShortCutMatches.size()> ShortCuts;
+  bool Stale = true;
+};
+
 TXMLMainMenu::TXMLMainMenu(const TCommandTable& commands, QWidget* parent)
-    : QMenuBar(parent), CommandTable(commands) {
+    : QMenuBar(parent), Index(new TItemIndex(this)), CommandTable(commands) {
   setObjectName("MainMenu");
 }
+
+TXMLMenuItem* TXMLMainMenu::FindByXMLName(std::string_view name) const { return Index->ByName(name); }
+
+TXMLMenuItem* TXMLMainMenu::FindByShortCut(TShortCutEx value, TShortCutMatch kind) const {
+  return Index->ByShortCut(value, kind);
+}
+
+void TXMLMainMenu::ItemsChanged() { Index->MarkStale(); }
 
 TMenuShortCutLookup TXMLMainMenu::ShortCutOwners() const {
   return [this](TShortCutEx value) -> std::optional<TMenuShortCutOwner> {

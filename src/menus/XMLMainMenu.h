@@ -19,10 +19,16 @@ class TXMLMainMenu : public QMenuBar {
 
   const TCommandTable& Commands() const { return CommandTable; }
   QList<TXMLMenuItem*> Items() const { return MenuItems(this); }
-  TXMLMenuItem* FindByXMLName(std::string_view name) const { return orlimo::FindByXMLName(this, name); }
-  TXMLMenuItem* FindByShortCut(TShortCutEx value, TShortCutMatch kind) const {
-    return orlimo::FindByShortCut(this, value, kind);
-  }
+  // The first item, depth-first in menu order, whose XML name is exactly this one; none when
+  // no item has it.
+  TXMLMenuItem* FindByXMLName(std::string_view name) const;
+  // The first item, in the same order, whose shortcut matches as the kind says.
+  TXMLMenuItem* FindByShortCut(TShortCutEx value, TShortCutMatch kind) const;
+  // Every key in the window asks for a dozen items by name and a few by shortcut, so both
+  // look-ups use an index of the items, made anew on the first look-up after a change. The
+  // menu notices items added to or removed from any of its menus by itself; items call this
+  // when their name or shortcuts change or they get a submenu.
+  void ItemsChanged();
 
   // The item holding a shortcut, as the script dialog's conflict check asks for it.
   TMenuShortCutLookup ShortCutOwners() const;
@@ -45,6 +51,9 @@ class TXMLMainMenu : public QMenuBar {
 
  private:
   TXMLMenuItem* ItemForStroke(TKeyStroke stroke) const;
+
+  class TItemIndex;
+  TItemIndex* Index;  // a child of the menu
 
   const TCommandTable& CommandTable;
   TKeyStroke PreviousStroke = 0;

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <algorithm>
 
+#include "menus/XMLMainMenu.h"
 #include "text/Cp1252.h"
 
 namespace orlimo {
@@ -27,30 +28,6 @@ QChar AccessKey(const QString& caption) {
   return {};
 }
 
-bool Matches(const TXMLMenuItem& item, TShortCutEx value, TShortCutMatch kind) {
-  switch (kind) {
-    case TShortCutMatch::ShortCut:
-      return item.ShortCut() == value;
-    case TShortCutMatch::FirstStroke:
-      return FirstStroke(item.ShortCut()) == FirstStroke(value);
-    case TShortCutMatch::AltShortCut:
-      return item.AltShortCut() == value;
-    case TShortCutMatch::AltFirstStroke:
-      return FirstStroke(item.AltShortCut()) == FirstStroke(value);
-  }
-  return false;
-}
-
-template <typename Predicate>
-TXMLMenuItem* FindItem(const QWidget* container, const Predicate& matches) {
-  for (TXMLMenuItem* item : MenuItems(container)) {
-    if (matches(*item)) return item;
-    if (QMenu* menu = item->menu())
-      if (TXMLMenuItem* found = FindItem(menu, matches)) return found;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 TXMLMenuItem::TXMLMenuItem(QWidget* container) : QAction(container) {
@@ -58,6 +35,15 @@ TXMLMenuItem::TXMLMenuItem(QWidget* container) : QAction(container) {
 }
 
 TXMLMenuItem::~TXMLMenuItem() { delete Popup.data(); }
+
+void TXMLMenuItem::SetXMLName(std::string name) {
+  Name = std::move(name);
+  AnnounceChange();
+}
+
+void TXMLMenuItem::AnnounceChange() {
+  if (TXMLMainMenu* main = MainMenuOf(this)) main->ItemsChanged();
+}
 
 std::string TXMLMenuItem::Caption() const { return text::Utf8ToAnsi(text().toStdString()); }
 
@@ -68,10 +54,20 @@ void TXMLMenuItem::SetCaption(std::string_view caption) {
 }
 
 void TXMLMenuItem::SetShortCut(TShortCutEx value) {
-  Short = value;
+  // The window sets the same shortcuts again on every key; only a new one counts as a change.
+  if (value != Short) {
+    Short = value;
+    AnnounceChange();
+  }
   std::string caption(CaptionBeforeTab(Caption()));
   if (value != 0) caption += "\t" + ShortCutExToText(value, TShortCutForm::Display);
   SetCaption(caption);
+}
+
+void TXMLMenuItem::SetAltShortCut(TShortCutEx value) {
+  if (value == AltShort) return;
+  AltShort = value;
+  AnnounceChange();
 }
 
 void TXMLMenuItem::SetEnabled(bool enabled) {
@@ -126,6 +122,8 @@ QMenu* TXMLMenuItem::SubMenu() {
     // Opening the submenu is its click: the main menu refreshes the enabled states below it.
     connect(Popup, &QMenu::aboutToShow, this, &TXMLMenuItem::Click);
     setMenu(Popup.data());
+    // The main menu is to watch the new submenu for the items that will come into it.
+    AnnounceChange();
   }
   return Popup;
 }
@@ -186,14 +184,6 @@ void AssignAccessKeys(QWidget* container) {
       }
     }
   }
-}
-
-TXMLMenuItem* FindByXMLName(const QWidget* container, std::string_view name) {
-  return FindItem(container, [name](const TXMLMenuItem& item) { return item.XMLName() == name; });
-}
-
-TXMLMenuItem* FindByShortCut(const QWidget* container, TShortCutEx value, TShortCutMatch kind) {
-  return FindItem(container, [&](const TXMLMenuItem& item) { return Matches(item, value, kind); });
 }
 
 }  // namespace orlimo

@@ -30,10 +30,10 @@ class TXMLMenuItem : public QAction {
   // Also rewrites the shortcut text after the caption's tab.
   void SetShortCut(TShortCutEx value);
   TShortCutEx AltShortCut() const { return AltShort; }
-  void SetAltShortCut(TShortCutEx value) { AltShort = value; }
+  void SetAltShortCut(TShortCutEx value);
 
   const std::string& XMLName() const { return Name; }
-  void SetXMLName(std::string name) { Name = std::move(name); }
+  void SetXMLName(std::string name);
   int Tag() const { return TagValue; }
   void SetTag(int tag) { TagValue = tag; }
 
@@ -71,6 +71,8 @@ class TXMLMenuItem : public QAction {
 
  private:
   void OnTriggered();
+  // Tells the main menu holding the item that its index of names and shortcuts is stale.
+  void AnnounceChange();
 
   TShortCutEx Short = 0;
   TShortCutEx AltShort = 0;
@@ -97,9 +99,8 @@ int MenuIndex(const TXMLMenuItem* item);
 // that no other item of the container uses.
 void AssignAccessKeys(QWidget* container);
 
-// Depth-first, in menu order.
-TXMLMenuItem* FindByXMLName(const QWidget* container, std::string_view name);
+// How a shortcut matches an item: its shortcut or only the first stroke of it, of the item's
+// shortcut or of its alternative.
 enum class TShortCutMatch { ShortCut = 2, FirstStroke = 3, AltShortCut = 4, AltFirstStroke = 5 };
-TXMLMenuItem* FindByShortCut(const QWidget* container, TShortCutEx value, TShortCutMatch kind);
 
 }  // namespace orlimo

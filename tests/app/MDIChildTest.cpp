@@ -13,6 +13,7 @@
 #include "app/MDIChild.h"
 #include "model/Completion.h"
 #include "model/ElementDictionary.h"
+#include "support/RecordingEngine.h"
 #include "text/Cp1252.h"
 #include "undo/FormulaBuffers.h"
 
@@ -682,6 +683,44 @@ TEST_F(DocumentWindowTest, ShippedShortcutsWorkInTheEditor) {
   EXPECT_EQ(Shown(), " 1 2 ");
   Press(Qt::Key_D, Qt::ControlModifier);
   EXPECT_EQ(Shown(), " 1 2|12|12|");  // the line break at its end took the trailing blank
+}
+
+// With the program's own speech (SpeechType 2) the window says what each key did: the element
+// typed, the element, word or line the caret came to, the element Backspace takes away, the
+// part a selection gained or lost; Ctrl silences. With a screen reader (SpeechType 1) the
+// screen reader asks, and the window says nothing itself.
+TEST_F(DocumentWindowTest, WithTheSpeechEngineTheWindowSpeaksWhatTheKeysDo) {
+  for (const int speechType : {1, 2}) {
+    SCOPED_TRACE(speechType);
+    OpenWindow("SpeechType=" + std::to_string(speechType) + "\nSpeechLevel=1\nSpeechEchoElement=1\n");
+    test::TRecordingEngine engine;
+    const test::TSpeakingInto speaking(engine);
+    Type("x<=y");                               // each element as typed: "<" becomes "<="
+    Press(Qt::Key_Return);
+    Type("2");
+    Press(Qt::Key_Up);                          // the line
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Home, Qt::ControlModifier);   // Ctrl silences, then the element
+    Press(Qt::Key_Right);
+    Press(Qt::Key_Left, Qt::ControlModifier);   // "<=" has no partner: the caret stays
+    Press(Qt::Key_End);                         // past the last element
+    Press(Qt::Key_Backspace);                   // the element it takes
+    Press(Qt::Key_Home, Qt::ShiftModifier);     // the part selected
+    Press(Qt::Key_Right, Qt::ShiftModifier);    // the part given up
+    Press(Qt::Key_Home);                        // no selection left: the element
+    Press(Qt::Key_Delete);                      // the element that came to the caret
+    EXPECT_EQ(Shown(), "<=|2");
+    const std::vector<std::string> said = {
+        "x", "less than", "less or equal", "y", "2",
+        " x less or equal y ", " 2 ",
+        "", " x ", " less or equal ", "", " less or equal ", " space ",
+        " y ",
+        " x less or equal, selected", " x, deselected",
+        " x ", " less or equal "};
+    EXPECT_EQ(engine.Said, speechType == 2 ? said : std::vector<std::string>{});
+    Window = nullptr;
+    Form.reset();
+  }
 }
 
 }  // namespace

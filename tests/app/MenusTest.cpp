@@ -184,6 +184,59 @@ TEST_F(MenuTest, MenuIndexInsertsOrAppends) {
             (std::vector<std::string>{"Zero", "A", "B", "Big", "Two", "Bad"}));
 }
 
+// Look-ups by name and by shortcut follow every change of the menus at once: items loaded
+// later, a menu moved, an item renamed or given another shortcut, items deleted. Where names
+// or shortcuts repeat, the first item depth-first in menu order is found.
+TEST_F(MenuTest, LookUpsFollowEveryChangeOfTheMenus) {
+  const auto byShortCut = [this](TShortCutEx value, TShortCutMatch kind = TShortCutMatch::ShortCut) {
+    return Menu->FindByShortCut(value, kind);
+  };
+  const TShortCutEx ctrlR = MakeShortCutEx(Ctrl('R'), 0);
+  TXMLMenuItem* toolsRun = Item("Script")->Items().front();
+  EXPECT_EQ(Menu->FindByXMLName("run"), nullptr);  // names match exactly
+  EXPECT_EQ(Menu->FindByXMLName("Deep"), nullptr);
+
+  // "Help" is the first menu of the bar: its new "Run" comes before the one under "Tools".
+  ASSERT_TRUE(LoadMenuText(*Item("Help"),
+                           "<XmlMenu><Item Name=\"Run\" Caption=\"Run\"><ShortCut>Ctrl+R</ShortCut>"
+                           "<AltShortCut>F3</AltShortCut></Item>"
+                           "<Menu Name=\"Later\" Caption=\"Later\"><Item Name=\"Deep\" Caption=\"Deep\"/></Menu>"
+                           "</XmlMenu>",
+                           Commands));
+  TXMLMenuItem* helpRun = Item("Help")->Items().front();
+  ASSERT_NE(helpRun, toolsRun);
+  EXPECT_EQ(Menu->FindByXMLName("Run"), helpRun);
+  EXPECT_EQ(byShortCut(ctrlR), helpRun);
+  EXPECT_EQ(byShortCut(0x72, TShortCutMatch::AltShortCut), helpRun);
+  EXPECT_NE(Menu->FindByXMLName("Deep"), nullptr);
+
+  // Moved behind "Tools".
+  SetMenuIndex(Item("Help"), 3);
+  EXPECT_EQ(Menu->FindByXMLName("Run"), toolsRun);
+  EXPECT_EQ(byShortCut(ctrlR), toolsRun);
+  EXPECT_EQ(byShortCut(0x72, TShortCutMatch::AltShortCut), helpRun);
+
+  // Renamed, and given other shortcuts.
+  toolsRun->SetXMLName("Renamed");
+  EXPECT_EQ(Menu->FindByXMLName("Run"), helpRun);
+  EXPECT_EQ(Menu->FindByXMLName("Renamed"), toolsRun);
+  toolsRun->SetShortCut(MakeShortCutEx(Ctrl('K'), 'R'));
+  EXPECT_EQ(byShortCut(ctrlR), helpRun);
+  EXPECT_EQ(byShortCut(MakeShortCutEx(Ctrl('K'), 'R')), toolsRun);
+  EXPECT_EQ(byShortCut(MakeShortCutEx(Ctrl('K'), 0), TShortCutMatch::FirstStroke), Item("FileSave"));
+  helpRun->SetAltShortCut(MakeShortCutEx(Ctrl('J'), 'R'));
+  EXPECT_EQ(byShortCut(0x72, TShortCutMatch::AltShortCut), nullptr);
+  EXPECT_EQ(byShortCut(MakeShortCutEx(Ctrl('J'), 0), TShortCutMatch::AltFirstStroke), helpRun);
+
+  // Deleted, one item and a menu with its items.
+  delete helpRun;
+  EXPECT_EQ(Menu->FindByXMLName("Run"), nullptr);
+  EXPECT_EQ(byShortCut(ctrlR), nullptr);
+  delete Item("Later");
+  EXPECT_EQ(Menu->FindByXMLName("Later"), nullptr);
+  EXPECT_EQ(Menu->FindByXMLName("Deep"), nullptr);
+}
+
 TEST_F(MenuTest, SettingTheShortCutTwiceShowsItOnce) {
   TXMLMenuItem* item = Item("FileNew");
   item->SetShortCut(MakeShortCutEx(Ctrl('K'), 'N'));

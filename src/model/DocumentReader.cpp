@@ -190,9 +190,18 @@ class TDocumentReader {
   // Lines of a document tend to be alike: each new line gets room for as many elements as the
   // line before it holds.
   void NewLine() {
+    EndLine();
     const int before = Current ? Current->Count() : 0;
     Current = Document.AddLine();
     Current->Reserve(before);
+  }
+
+  // A math blank at the end of a line carries nothing. Dropped when the line is done, while
+  // its elements are still at hand.
+  void EndLine() {
+    if (!Current) return;
+    while (!Current->Empty() && Current->GetElement(Current->Count() - 1)->Id == SpaceId)
+      Current->DeleteElement(Current->Count() - 1);
   }
 
   std::string Decode(const char* raw, bool cut) const { return DecodeXmlText(raw, Utf8, cut); }
@@ -390,6 +399,7 @@ class TWrittenFileWalker {
       }
     }
     SkipBlanks();
+    Reader.EndLine();
     return Pos == Xml.size();
   }
 
@@ -439,19 +449,26 @@ class TWrittenFileWalker {
     }
   }
 
-  // After "<element": the id and the tag's end as this program writes most element nodes,
-  // ' id="N" />' with N of up to nine digits, read in one go. Anything else gives 0 and leaves
-  // the tag to be read attribute by attribute.
-  int WrittenId() {
+  // The two element nodes this program writes most, read in one go: '<element id="N" />'
+  // with N of up to nine digits (answers N), and '<element char="C" />' with C one printable
+  // ASCII character other than '&' (answers -C). Anything else answers 0 and leaves the tag to
+  // be read attribute by attribute.
+  int WrittenElement() {
     const size_t start = Pos;
-    if (Skip(" id=\"")) {
+    int answer = 0;
+    if (Skip("<element id=\"")) {
       int value = 0;
       const size_t digits = Pos;
       while (Pos < Xml.size() && Xml[Pos] >= '0' && Xml[Pos] <= '9' && Pos - digits < 9) value = value * 10 + (Xml[Pos++] - '0');
-      if (Pos > digits && Skip("\"")) {
-        SkipBlanks();
-        if (value > 0 && Skip("/>")) return value;
-      }
+      if (Pos > digits && Skip("\"")) answer = value;
+    } else if (Skip("<element char=\"") && Pos + 1 < Xml.size() && Xml[Pos + 1] == '"') {
+      const char c = Xml[Pos];
+      if (c >= ' ' && c < 127 && c != '&' && c != '"' && c != '<') answer = -c;
+      Pos += 2;
+    }
+    if (answer != 0) {
+      SkipBlanks();
+      if (Skip("/>")) return answer;
     }
     Pos = start;
     return 0;
@@ -460,14 +477,18 @@ class TWrittenFileWalker {
   bool ReadMath() {
     for (;;) {
       SkipBlanks();
+      if (const int written = WrittenElement(); written > 0) {
+        Reader.AddMathId(written);
+        continue;
+      } else if (written < 0) {
+        const char c = static_cast<char>(-written);
+        Reader.TypeMath(std::string_view(&c, 1));
+        continue;
+      }
       if (Skip("</math>")) return true;
       if (!Skip("<")) return false;
       const std::string_view name = Name();
       if (name == "element") {
-        if (const int id = WrittenId(); id > 0) {
-          Reader.AddMathId(id);
-          continue;
-        }
         std::optional<std::string_view> id, chars;
         if (!EmptyElementAttributes(id, chars)) return false;
         // As the tree's walk reads it: ids of 0 or less (or none) mean "use char".
@@ -523,7 +544,8 @@ class TWrittenFileWalker {
   size_t Pos = 0;
 };
 
-// A math blank at the end of a line carries nothing.
+// A math blank at the end of a line carries nothing (the reader drops them as it goes; the
+// old flat format adds to lines already there).
 void DropBlanksAtLineEnds(TOrlimoFormulaList& document) {
   for (int i = 0; i < document.Count(); ++i) {
     TOrlimoFormula& line = *document.Lines(i);
@@ -544,10 +566,7 @@ void LoadDocumentXml(TOrlimoFormulaList& document, std::string bytes) {
     document.AddLine();
     return;
   }
-  if (TDocumentReader reader(document, true, {}); TWrittenFileWalker(reader, bytes).Read()) {
-    DropBlanksAtLineEnds(document);
-    return;
-  }
+  if (TDocumentReader reader(document, true, {}); TWrittenFileWalker(reader, bytes).Read()) return;
   // Bytes are parsed as they are (no conversion guessed from the declaration) and references
   // are left for DecodeXmlText: only the declared encoding decides what the bytes mean.
   pugi::xml_document xml;

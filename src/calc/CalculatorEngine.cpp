@@ -294,7 +294,9 @@ bool TCalculatorEngine::Calculate(TOrlimoFormula* formula) {
   Last->CopyFrom(*formula, 0, TCopyMode::Share);
   LastWritten = Last->GetText(0);
   if (!Parser->Parse(formula, ReportFlags)) return false;
-  CurrentTree = Parser->GetTree();
+  // The parser's own tree: nobody else sees the parser, and a fresh one replaces it with
+  // the next calculation, so a copy would only cost time.
+  CurrentTree = Parser->TakeTree();
   if (!CurrentTree || !Evaluate(*CurrentTree)) return false;
   ResultValue = CurrentTree->GetValue();
   ResultReady = true;
@@ -312,7 +314,7 @@ bool TCalculatorEngine::Validate(TOrlimoFormula* formula) {
   while (!formula->Empty() && formula->GetElement(0)->Id == SpaceId) formula->DeleteElement(0);
   if (formula->Empty()) return false;
 
-  if (SplitIntoExpressions(*formula, 0).Expressions->Count() >= 2) {
+  if (ExpressionCount(*formula) >= 2) {
     ReportError(Sender, ReportFlags, ecParserSyntax);
     return false;
   }

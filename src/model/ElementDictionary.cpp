@@ -103,9 +103,10 @@ int32_t TextCloseId() {
 
 bool IsNumberPart(const TOrlimoElement& element) {
   if (element.Id == ids::Number) return true;
-  const std::string& name = element.Name;
+  // Compared as views: lengths first, the parser asks this of every element it passes.
+  const std::string_view name = element.Name;
   if (name.size() == 1) return name[0] >= '0' && name[0] <= '9';
-  return name == "comma marking thousands" || name == "decimal point";
+  return name == std::string_view("comma marking thousands") || name == std::string_view("decimal point");
 }
 
 int32_t TypedCharElementId(char ch) {

@@ -1,6 +1,7 @@
 #include "model/ExpressionParser.h"
 
 #include <algorithm>
+#include <bitset>
 #include <iterator>
 #include <span>
 #include <string_view>
@@ -74,45 +75,66 @@ bool IsIn(std::span<const T> set, T value) {
 }
 bool IsIn(std::span<const int32_t> set, int32_t id) { return IsIn<int32_t>(set, id); }
 
+// An id set for the tests made of every block: the small ids as bits.
+class TIdSet {
+ public:
+  explicit TIdSet(std::span<const int32_t> ids) : Ids(ids) {
+    for (const int32_t id : ids)
+      if (id >= 0 && id < Limit) Bits.set(static_cast<size_t>(id));
+  }
+  bool Contains(int32_t id) const {
+    return (id >= 0 && id < Limit) ? Bits.test(static_cast<size_t>(id)) : IsIn(Ids, id);
+  }
+
+ private:
+  static constexpr int32_t Limit = 1024;
+  std::span<const int32_t> Ids;
+  std::bitset<Limit> Bits;
+};
+const TIdSet Relations(RelationIds);
+
 // A copy of the dictionary entry; nullptr when the dictionary has none.
 std::unique_ptr<TOrlimoElement> NewEntry(int32_t id) {
   const TOrlimoElement* entry = ElementDictionary[ElementDictionary.IndexOfId(id)];
   return entry ? TOrlimoElement::CopyOf(*entry) : nullptr;
 }
 
-const TOrlimoElement& FirstOf(const TExpressionBlock& block) { return *(*block.Formula)[0]; }
-int32_t FirstId(const TExpressionBlock& block) { return FirstOf(block).Id; }
-
 bool StartsText(const TOrlimoElement& e) { return e.Category == catText || e.IsTextMarker(); }
 bool IsBlank(const TOrlimoElement& e) { return e.Marker == " "; }
 
-TExpressionBlock BlockOf(std::unique_ptr<TOrlimoFormula> formula) {
-  TExpressionBlock block;
-  block.Formula = std::move(formula);
-  return block;
-}
+using TElements = TExpressionBlocks::TElements;
 
-TExpressionBlock BlockOf(std::unique_ptr<TOrlimoElement> element) {
+// A run of one element; the pointer variable must outlive the run's use.
+TElements OneElement(TOrlimoElement* const& element) { return TElements(&element, 1); }
+
+// A formula sharing the elements.
+std::unique_ptr<TOrlimoFormula> SharedFormula(TElements elements) {
   auto formula = std::make_unique<TOrlimoFormula>();
-  formula->Append(element.release());
-  return BlockOf(std::move(formula));
-}
-
-// Appends a share of elements first..last of source. Element by element, so that a
-// formula built from many pieces grows its storage geometrically.
-void AppendShares(TOrlimoFormula& formula, const TOrlimoFormula& source, int first, int last) {
-  for (int i = first; i <= last; ++i) formula.AppendShared(source[i]);
-}
-void AppendShares(TOrlimoFormula& formula, const TOrlimoFormula& source) {
-  AppendShares(formula, source, 0, source.Count() - 1);
-}
-
-// A formula sharing elements first..last of source (none when last < first).
-std::unique_ptr<TOrlimoFormula> SharedRange(const TOrlimoFormula& source, int first, int last) {
-  auto formula = std::make_unique<TOrlimoFormula>();
-  if (last >= first) formula->CopyFrom(source, first, TCopyMode::Share, last - first + 1);
+  formula->Reserve(static_cast<int>(elements.size()));
+  for (TOrlimoElement* e : elements) formula->AppendShared(e);
   return formula;
 }
+
+// A new expression put together block by block.
+struct TRebuild {
+  explicit TRebuild(size_t elements, size_t blocks) {
+    Items.reserve(elements);
+    Blocks.reserve(blocks);
+  }
+  int32_t Size() const { return static_cast<int32_t>(Items.size()); }
+  // A new block of these elements.
+  void Add(TElements elements) {
+    Blocks.push_back({Size(), Size() - 1, -1});
+    Extend(elements);
+  }
+  // More elements for the last block.
+  void Extend(TElements elements) {
+    Items.insert(Items.end(), elements.begin(), elements.end());
+    Blocks.back().Last = Size() - 1;
+  }
+  std::vector<TOrlimoElement*> Items;
+  std::vector<TExpressionBlock> Blocks;
+};
 
 // "Closing marker missing element parenthesis", reported as a syntax error.
 void ReportSyntax(int errorMode, TMsgKey key, const TOrlimoElement& element) {
@@ -123,20 +145,20 @@ void ReportSyntax(int errorMode, TMsgKey key, const TOrlimoElement& element) {
 
 // The index of the closing marker of the structure opened at index, after checking that the
 // separators the element requires are there; -1 (reported) on failure.
-int StructureEnd(const TOrlimoFormula& formula, int index, int errorMode) {
-  const TOrlimoElement& open = *formula[index];
+int StructureEnd(TElements formula, int index, int errorMode) {
+  const TOrlimoElement& open = *formula[static_cast<size_t>(index)];
   if (open.MarkerKind != mkOpen) {
     ReportSyntax(errorMode, TMsgKey::msg_e_open_tag_missing, open);
     return -1;
   }
   const bool separatorsRequired = open.StructureType != 1 && !open.SepNotRequired;
   for (int at = index, found = 0;; ++found) {
-    const int partner = formula.FindPartner(at, false);
+    const int partner = FindPartner(formula, at, false);
     if (partner < 0) {
       ReportSyntax(errorMode, TMsgKey::msg_e_close_tag_missing, open);
       return -1;
     }
-    const uint8_t kind = formula[partner]->MarkerKind;
+    const uint8_t kind = formula[static_cast<size_t>(partner)]->MarkerKind;
     const bool sepMissing = (found == 0 && kind != mkSep) || (open.StructureType == 3 && found == 1 && kind != mkSep2);
     if (separatorsRequired && sepMissing) {
       ReportSyntax(errorMode, TMsgKey::msg_e_sep_tag_missing, open);
@@ -174,8 +196,9 @@ std::unique_ptr<TOrlimoElement> NewInternalElement(int32_t id) {
     if (record.Id != id) continue;
     auto element = std::make_unique<TOrlimoElement>();
     element->Id = record.Id;
-    element->Name = record.Name;
-    element->ParserName = record.ParserName;
+    // A fixed set of texts, made by the thousand (one number element per number): they last.
+    element->Name = TElementText::Lasting(record.Name);
+    element->ParserName = TElementText::Lasting(record.ParserName);
     element->Category = record.Category;
     element->StructureType = record.StructureType;
     element->StructureIndex = record.StructureIndex;
@@ -198,15 +221,35 @@ void TExpressionBlocks::Clear() {
   Operands.clear();
   Blocks.clear();
   Operator.reset();
-  Expression.reset();
+  Expression.clear();
+  Source.reset();
+}
+
+TElements TExpressionBlocks::BlockElements(const TExpressionBlock& block) const {
+  const auto count = static_cast<size_t>(block.Last - block.First + 1);
+  return TElements(Expression).subspan(static_cast<size_t>(block.First), count);
+}
+
+const TOrlimoElement& TExpressionBlocks::FirstOf(const TExpressionBlock& block) const {
+  return *Expression[static_cast<size_t>(block.First)];
+}
+
+TOrlimoElement* TExpressionBlocks::Keep(std::unique_ptr<TOrlimoElement> element) {
+  TOrlimoElement* kept = element.release();
+  Made.Append(kept);
+  return kept;
 }
 
 int TExpressionBlocks::OperandCount() const { return Operator ? static_cast<int>(Operands.size()) : -1; }
 
+TElements TExpressionBlocks::OperandElements(int index) const {
+  if (index < 0 || index >= static_cast<int>(Operands.size())) return {};
+  return BlockElements(Operands[static_cast<size_t>(index)]);
+}
+
 std::unique_ptr<TOrlimoFormula> TExpressionBlocks::GetOperand(int index) const {
   if (index < 0 || index >= static_cast<int>(Operands.size())) return nullptr;
-  const TOrlimoFormula& operand = *Operands[static_cast<size_t>(index)];
-  return SharedRange(operand, 0, operand.Count() - 1);
+  return SharedFormula(OperandElements(index));
 }
 
 std::unique_ptr<TOrlimoElement> TExpressionBlocks::GetOperator() const {
@@ -214,10 +257,18 @@ std::unique_ptr<TOrlimoElement> TExpressionBlocks::GetOperator() const {
 }
 
 bool TExpressionBlocks::Analyze(const TOrlimoFormula& formula, int errorMode) {
+  // A share of the formula: the operands stay valid when the caller's formula goes.
+  std::unique_ptr<TOrlimoFormula> source = SharedFormula(formula.Elements());
+  const bool analysed = Analyze(TElements(source->Elements()), errorMode);
+  Source = std::move(source);
+  return analysed;
+}
+
+bool TExpressionBlocks::Analyze(TElements elements, int errorMode) {
   Clear();
   ErrorMode = errorMode;
-  if (formula.Empty()) return false;
-  Expression = SharedRange(formula, 0, formula.Count() - 1);
+  if (elements.empty()) return false;
+  Expression.assign(elements.begin(), elements.end());
   if (!SplitIntoBlocks()) return false;
   ResolveNegations();
   if (!CheckSides()) return false;
@@ -234,59 +285,49 @@ bool TExpressionBlocks::Analyze(const TOrlimoFormula& formula, int errorMode) {
   return true;
 }
 
-// Each block learns its place in Expression.
-void TExpressionBlocks::NumberBlocks() {
-  int first = 0;
-  for (TExpressionBlock& block : Blocks) {
-    block.First = first;
-    first += block.Formula->Count();
-    block.Last = first - 1;
-  }
-}
-
-// Expression becomes the blocks' elements in order.
-void TExpressionBlocks::SyncExpression() {
-  auto expression = std::make_unique<TOrlimoFormula>();
-  for (const TExpressionBlock& block : Blocks) AppendShares(*expression, *block.Formula);
-  Expression = std::move(expression);
-  NumberBlocks();
-}
-
 bool TExpressionBlocks::SplitIntoBlocks() {
   Blocks.clear();
-  const TOrlimoFormula& source = *Expression;
-  const int count = source.Count();
+  const int count = static_cast<int>(Expression.size());
+  const auto at = [this](int i) -> const TOrlimoElement& { return *Expression[static_cast<size_t>(i)]; };
   bool textRun = false;
   for (int first = 0; first < count;) {
-    const TOrlimoElement& head = *source[first];
+    const TOrlimoElement& head = at(first);
     int last = first;
-    std::unique_ptr<TOrlimoFormula> formula;
     if (StartsText(head)) {
-      // A run of text becomes one element carrying its characters; the text markers go.
-      std::unique_ptr<TOrlimoElement> data = NewInternalElement(ids::TextData);
-      for (; last < count && StartsText(*source[last]); ++last)
-        if (source[last]->Category == catText) data->Marker += source[last]->Marker;
-      --last;
+      while (last + 1 < count && StartsText(at(last + 1))) ++last;
       textRun = true;
-      formula = std::make_unique<TOrlimoFormula>();
-      formula->Append(data.release());
-    } else {
-      if (IsNumberPart(head)) {
-        while (last + 1 < count && IsNumberPart(*source[last + 1])) ++last;
-      } else if (head.StructureType != 0) {
-        last = StructureEnd(source, first, ErrorMode);
-        if (last < 0) return false;
-      }
-      formula = SharedRange(source, first, last);
+    } else if (IsNumberPart(head)) {
+      while (last + 1 < count && IsNumberPart(at(last + 1))) ++last;
+    } else if (head.StructureType != 0) {
+      last = StructureEnd(Expression, first, ErrorMode);
+      if (last < 0) return false;
     }
-    Blocks.push_back(BlockOf(std::move(formula)));
+    Blocks.push_back({first, last, -1});
     first = last + 1;
   }
-  if (textRun)
-    SyncExpression();
-  else
-    NumberBlocks();
+  if (textRun) MergeTextRuns();
   return true;
+}
+
+// A run of text becomes one element carrying its characters; the text markers go.
+void TExpressionBlocks::MergeTextRuns() {
+  TRebuild rebuilt(Expression.size(), Blocks.size());
+  for (const TExpressionBlock& block : Blocks) {
+    const TElements elements = BlockElements(block);
+    if (!StartsText(*elements[0])) {
+      rebuilt.Add(elements);
+      continue;
+    }
+    std::string characters;
+    for (const TOrlimoElement* e : elements)
+      if (e->Category == catText) characters += e->Marker.str();
+    std::unique_ptr<TOrlimoElement> data = NewInternalElement(ids::TextData);
+    data->Marker = characters;
+    TOrlimoElement* const kept = Keep(std::move(data));
+    rebuilt.Add(OneElement(kept));
+  }
+  Expression = std::move(rebuilt.Items);
+  Blocks = std::move(rebuilt.Blocks);
 }
 
 // The ranges of blocks between relations, and whether each mixes signs. A sign right after
@@ -301,7 +342,7 @@ TMacroBlocksArray TExpressionBlocks::SignRanges() const {
   };
   for (int i = 0; i < count; ++i) {
     const int32_t id = FirstId(Blocks[static_cast<size_t>(i)]);
-    if (IsIn(RelationIds, id)) {
+    if (Relations.Contains(id)) {
       close(i - 1);
       start = i + 1;
       countFrom = i + 2;
@@ -318,6 +359,9 @@ TMacroBlocksArray TExpressionBlocks::SignRanges() const {
 // invisible brackets: a - b*c - d is read as a + (-(b*c)) + (-(d)). The negated term runs
 // to the next sign or relation, and never past the end of its range.
 void TExpressionBlocks::ResolveNegations() {
+  // Without a minus no signs are mixed.
+  if (std::none_of(Blocks.begin(), Blocks.end(), [this](const TExpressionBlock& b) { return FirstId(b) == MinusId; }))
+    return;
   const TMacroBlocksArray ranges = SignRanges();
   if (std::none_of(ranges.begin(), ranges.end(), [](const TMacroBlock& r) { return r.SignsMixed; })) return;
   const std::unique_ptr<TOrlimoElement> plus = NewEntry(PlusId);
@@ -326,71 +370,82 @@ void TExpressionBlocks::ResolveNegations() {
   if (!plus || !open || !close) return;
   plus->ParserName = "plus";
 
-  std::vector<TExpressionBlock> result;
-  result.reserve(Blocks.size() + 8);
+  TRebuild rebuilt(Expression.size() + 8, Blocks.size() + 8);
+  const auto block = [this](int i) { return BlockElements(Blocks[static_cast<size_t>(i)]); };
+  // A new element of its own for every place it stands.
+  const auto add = [&](const TOrlimoElement& model, bool newBlock) {
+    TOrlimoElement* const kept = Keep(TOrlimoElement::CopyOf(model));
+    if (newBlock)
+      rebuilt.Add(OneElement(kept));
+    else
+      rebuilt.Extend(OneElement(kept));
+  };
   int next = 0;
-  const auto keep = [&](int i) { result.push_back(std::move(Blocks[static_cast<size_t>(i)])); };
   for (const TMacroBlock& range : ranges) {
-    for (; next < range.FirstBlock; ++next) keep(next);
+    for (; next < range.FirstBlock; ++next) rebuilt.Add(block(next));
     for (int i = range.FirstBlock; i <= range.LastBlock;) {
       if (!range.SignsMixed || FirstId(Blocks[static_cast<size_t>(i)]) != MinusId) {
-        keep(i++);
+        rebuilt.Add(block(i++));
         continue;
       }
       int stop = i + 1;
       while (stop <= range.LastBlock && !IsIn(SignStopIds, FirstId(Blocks[static_cast<size_t>(stop)]))) ++stop;
-      auto negated = std::make_unique<TOrlimoFormula>();
-      negated->AppendCopy(*open);
-      AppendShares(*negated, *Blocks[static_cast<size_t>(i)].Formula);
-      negated->AppendCopy(*open);
-      for (int j = i + 1; j < stop; ++j) AppendShares(*negated, *Blocks[static_cast<size_t>(j)].Formula);
-      negated->AppendCopy(*close);
-      negated->AppendCopy(*close);
-      result.push_back(BlockOf(TOrlimoElement::CopyOf(*plus)));
-      result.push_back(BlockOf(std::move(negated)));
+      add(*plus, true);
+      add(*open, true);
+      rebuilt.Extend(block(i));
+      add(*open, false);
+      for (int j = i + 1; j < stop; ++j) rebuilt.Extend(block(j));
+      add(*close, false);
+      add(*close, false);
       i = stop;
     }
     next = range.LastBlock + 1;
   }
-  for (; next < static_cast<int>(Blocks.size()); ++next) keep(next);
-  Blocks = std::move(result);
-  SyncExpression();
+  for (; next < static_cast<int>(Blocks.size()); ++next) rebuilt.Add(block(next));
+  Expression = std::move(rebuilt.Items);
+  Blocks = std::move(rebuilt.Blocks);
 }
 
-// The content of an internal-bracket block, appended to a new expression after prefix;
-// false when the bracket holds nothing.
+// The content of an internal-bracket block, after prefix, becomes the expression; false
+// when the bracket holds nothing.
 bool TExpressionBlocks::Unwrap(const TExpressionBlock& bracket, const TExpressionBlock* prefix) {
-  const TOrlimoFormula& inner = *bracket.Formula;
-  if (inner.Count() <= 2) return false;
-  auto expression = std::make_unique<TOrlimoFormula>();
-  if (prefix) AppendShares(*expression, *prefix->Formula);
-  AppendShares(*expression, inner, 1, inner.Count() - 2);
+  if (bracket.Last - bracket.First + 1 <= 2) return false;
+  std::vector<TOrlimoElement*> expression;
+  if (prefix) {
+    const TElements before = BlockElements(*prefix);
+    expression.assign(before.begin(), before.end());
+  }
+  expression.insert(expression.end(), Expression.begin() + bracket.First + 1, Expression.begin() + bracket.Last);
   Expression = std::move(expression);
   return SplitIntoBlocks();
 }
 
 bool TExpressionBlocks::CheckSides() {
   const auto isBracket = [this](size_t i) { return FirstId(Blocks[i]) == ids::InternalParen; };
+  // Blocks are ranges of Expression; when blocks go or come, Expression is put together
+  // again at the end.
   bool changed = false;
   if (Blocks.size() >= 2 && FirstId(Blocks[0]) == PlusId && isBracket(1)) {
     Blocks.erase(Blocks.begin());
     changed = true;
   }
   if (Blocks.size() == 1 && isBracket(0)) {
-    if (!Unwrap(Blocks[0], nullptr)) return false;
+    const TExpressionBlock bracket = Blocks[0];
+    if (!Unwrap(bracket, nullptr)) return false;
   }
   if (Blocks.size() == 3 && FirstOf(Blocks[0]).Category == catSymbol && FirstId(Blocks[1]) == PlusId && isBracket(2)) {
     // x + (-(y)) is read as x - (y).
-    const TExpressionBlock bracket = std::move(Blocks[2]);
-    const TExpressionBlock operand = std::move(Blocks[0]);
+    const TExpressionBlock bracket = Blocks[2];
+    const TExpressionBlock operand = Blocks[0];
     if (!Unwrap(bracket, &operand)) return false;
   }
 
+  TOrlimoElement* nullBefore = nullptr;
+  TOrlimoElement* nullAfter = nullptr;
   const TOrlimoElement& head = FirstOf(Blocks.front());
   if (NeedsLeftSide(head.StructureIndex)) {
     if (IsIn(LeftNullIds, head.Id)) {
-      Blocks.insert(Blocks.begin(), BlockOf(NewInternalElement(ids::Null)));
-      changed = true;
+      nullBefore = Keep(NewInternalElement(ids::Null));
     } else if (!IsIn(UnaryIds, head.Id)) {
       ReportSyntax(ErrorMode, TMsgKey::msg_e_left_side_missing, head);
       return false;
@@ -402,31 +457,40 @@ bool TExpressionBlocks::CheckSides() {
       ReportSyntax(ErrorMode, TMsgKey::msg_e_right_side_missing, tail);
       return false;
     }
-    Blocks.push_back(BlockOf(NewInternalElement(ids::Null)));
-    changed = true;
+    nullAfter = Keep(NewInternalElement(ids::Null));
   }
-  if (changed) SyncExpression();
+  if (!changed && !nullBefore && !nullAfter) return true;
+  TRebuild rebuilt(Expression.size() + 2, Blocks.size() + 2);
+  if (nullBefore) rebuilt.Add(OneElement(nullBefore));
+  for (const TExpressionBlock& block : Blocks) rebuilt.Add(BlockElements(block));
+  if (nullAfter) rebuilt.Add(OneElement(nullAfter));
+  Expression = std::move(rebuilt.Items);
+  Blocks = std::move(rebuilt.Blocks);
   return true;
 }
 
 // 2x, 2(x+1) and xy are products: an invisible multiplication goes between two blocks
 // when neither needs the other as its operand.
 void TExpressionBlocks::InsertInvisibleTimes() {
-  std::vector<TExpressionBlock> result;
-  result.reserve(Blocks.size() * 2);
+  const auto needed = [this](size_t i) {
+    const TOrlimoElement& left = FirstOf(Blocks[i - 1]);
+    const TOrlimoElement& right = FirstOf(Blocks[i]);
+    return left.Id != ids::MatrixColumnSep && right.Id != ids::MatrixColumnSep &&
+           !NeedsLeftSide(right.StructureIndex) && !NeedsRightSide(left.StructureIndex);
+  };
+  size_t first = 1;
+  while (first < Blocks.size() && !needed(first)) ++first;
+  if (first >= Blocks.size()) return;
+  TRebuild rebuilt(Expression.size() + Blocks.size(), Blocks.size() * 2);
   for (size_t i = 0; i < Blocks.size(); ++i) {
-    if (i > 0) {
-      const TOrlimoElement& left = FirstOf(result.back());
-      const TOrlimoElement& right = FirstOf(Blocks[i]);
-      if (left.Id != ids::MatrixColumnSep && right.Id != ids::MatrixColumnSep &&
-          !NeedsLeftSide(right.StructureIndex) && !NeedsRightSide(left.StructureIndex))
-        result.push_back(BlockOf(NewInternalElement(ids::InvisibleTimes)));
+    if (i >= first && needed(i)) {
+      TOrlimoElement* const times = Keep(NewInternalElement(ids::InvisibleTimes));
+      rebuilt.Add(OneElement(times));
     }
-    result.push_back(std::move(Blocks[i]));
+    rebuilt.Add(BlockElements(Blocks[i]));
   }
-  const bool inserted = result.size() != Blocks.size();
-  Blocks = std::move(result);
-  if (inserted) SyncExpression();
+  Expression = std::move(rebuilt.Items);
+  Blocks = std::move(rebuilt.Blocks);
 }
 
 void TExpressionBlocks::ComputePriorities() {
@@ -461,54 +525,60 @@ int TExpressionBlocks::ChooseOperator() const {
 }
 
 void TExpressionBlocks::BuildOperator(int chosen) {
-  const TOrlimoFormula& formula = *Blocks[static_cast<size_t>(chosen)].Formula;
-  const TOrlimoElement& head = *formula[0];
-  if (!IsNumberPart(head) || formula.Count() == 1) {
+  const TElements parts = BlockElements(Blocks[static_cast<size_t>(chosen)]);
+  const TOrlimoElement& head = *parts[0];
+  if (!IsNumberPart(head) || parts.size() == 1) {
     Operator = TOrlimoElement::CopyOf(head);
     return;
   }
   // A number of several characters becomes one element; its name is the number without
-  // thousands commas.
-  Operator = NewInternalElement(ids::Number);
-  for (const TOrlimoElement* part : formula.Elements()) {
-    Operator->Marker += part->Marker;
-    if (part->Name != ThousandsCommaName) Operator->Name += part->Marker;
+  // thousands commas. The texts are put together first and set once.
+  std::string marker;
+  std::string name;
+  for (const TOrlimoElement* part : parts) {
+    marker += part->Marker.str();
+    if (part->Name != ThousandsCommaName) name += part->Marker.str();
   }
+  Operator = NewInternalElement(ids::Number);
+  Operator->Marker = marker;
+  if (name == marker)
+    Operator->Name = Operator->Marker;
+  else
+    Operator->Name = name;
   Operator->ParserName = Operator->Marker;
 }
 
 // Blocks first..last as one operand; false when the range is empty.
 bool TExpressionBlocks::AddOperand(int first, int last) {
   if (last < first) return false;
-  auto operand = std::make_unique<TOrlimoFormula>();
-  for (int i = first; i <= last; ++i) AppendShares(*operand, *Blocks[static_cast<size_t>(i)].Formula);
-  Operands.push_back(std::move(operand));
+  Operands.push_back({Blocks[static_cast<size_t>(first)].First, Blocks[static_cast<size_t>(last)].Last, -1});
   return true;
 }
 
 // The arguments of a structured operator: the rows of a matrix, or what lies between each
 // two markers of the structure. False when one is empty.
-bool TExpressionBlocks::AddArguments(const TOrlimoFormula& structure) {
-  const int count = structure.Count();
-  const auto add = [this, &structure](int first, int last) {
+bool TExpressionBlocks::AddArguments(const TExpressionBlock& block) {
+  const TElements structure = BlockElements(block);
+  const int count = static_cast<int>(structure.size());
+  const auto add = [this, &block](int first, int last) {
     if (last < first) return false;
-    Operands.push_back(SharedRange(structure, first, last));
+    Operands.push_back({block.First + first, block.First + last, -1});
     return true;
   };
   if (Operator->Id == ids::Matrix) {
     int first = 1;
     for (int i = 1; i < count - 1; ++i) {
-      if (structure[i]->Id != ids::MatrixRowSep) continue;
+      if (structure[static_cast<size_t>(i)]->Id != ids::MatrixRowSep) continue;
       if (!add(first, i - 1)) return false;
       first = i + 1;
     }
     return add(first, count - 2);
   }
   for (int at = 0;;) {
-    const int partner = structure.FindPartner(at, false);
+    const int partner = FindPartner(structure, at, false);
     if (partner < 0) return false;
     if (!add(at + 1, partner - 1)) return false;
-    if (structure[partner]->MarkerKind == mkClose) return true;
+    if (structure[static_cast<size_t>(partner)]->MarkerKind == mkClose) return true;
     at = partner;
   }
 }
@@ -518,7 +588,7 @@ bool TExpressionBlocks::SplitOperands(int chosen) {
   const auto block = [this](int i) -> const TExpressionBlock& { return Blocks[static_cast<size_t>(i)]; };
   int a = chosen;
   if (a > 0 && !AddOperand(0, a - 1)) return false;
-  if (Operator->StructureType != 0 && !AddArguments(*block(a).Formula)) return false;
+  if (Operator->StructureType != 0 && !AddArguments(block(a))) return false;
   if (IsIn(ChainIds, Operator->Id)) {
     // a + b + c, a = b = c and 2*x*y are one node with several operands.
     const int priority = block(a).Priority;
@@ -550,6 +620,14 @@ std::unique_ptr<TOrlimoTree> TOrlimoParser::GetTree() const {
   return CurrentTree ? CurrentTree->Clone() : nullptr;
 }
 
+std::unique_ptr<TOrlimoTree> TOrlimoParser::TakeTree() {
+  if (CurrentTree) {
+    CurrentTree->GoToRoot();
+    CurrentTree->ClearMark();
+  }
+  return std::move(CurrentTree);
+}
+
 bool TOrlimoParser::CheckBlanks(TOrlimoFormula& formula, int errorMode) {
   int right = -1;  // the nearest element after the scan position that is no blank
   for (int i = formula.Count() - 1; i >= 0; --i) {
@@ -575,29 +653,60 @@ bool TOrlimoParser::PrepareFormula(TOrlimoFormula& formula, int errorMode) {
 
 bool TOrlimoParser::Parse(const TOrlimoFormula* formula, int errorMode) {
   if (!formula || formula->Empty()) return false;
-  TOrlimoFormula work;
-  work.CopyFrom(*formula, 0, TCopyMode::Share);
-  if (!PrepareFormula(work, errorMode)) return false;
+  auto work = std::make_unique<TOrlimoFormula>();
+  work->CopyFrom(*formula, 0, TCopyMode::Share);
+  if (!PrepareFormula(*work, errorMode)) return false;
   CurrentTree = std::make_unique<TOrlimoTree>();
   TOrlimoTree& tree = *CurrentTree;
-  tree.SetFormula(&work);
+  // The nodes of one level wait as ranges of one run of elements, in the order the level
+  // is walked; their operands make the run of the next level. Only a leaf below the root
+  // gets a formula of its own: an operator's sub-expression lives on in its operands, and
+  // keeping it as well would make deep nesting cost memory by the square of the line's
+  // length. The elements the analyses make are kept by `blocks` until the leaves share them.
+  struct TPending {
+    size_t First;
+    size_t Count;
+  };
+  std::vector<TOrlimoElement*> elements(work->Elements());
+  std::vector<TPending> pending{{0, elements.size()}};
+  std::vector<TOrlimoElement*> nextElements;
+  std::vector<TPending> nextPending;
+  tree.SetFormula(std::move(work));
   TExpressionBlocks blocks;
   // One level at a time: the children added while a level is walked are the next level.
-  // Nothing here recurses, so deep nesting costs levels, not stack.
-  for (int32_t level = 0; tree.SelectLevel(level); ++level) {
-    while (tree.NextSelected()) {
-      const TOrlimoFormula* node = tree.Node(tree.Current()).Formula.get();
-      if (!node || !blocks.Analyze(*node, errorMode)) {
+  // Nothing here recurses, so deep nesting costs levels, not stack. The nodes of a level
+  // are made one after another while the level above is walked in order, so each level is
+  // a run of node indexes, walked in breadth-first order.
+  int32_t level = 0;
+  for (int first = tree.Root(), last = tree.Root(); first <= last; ++level) {
+    nextElements.clear();
+    nextPending.clear();
+    const int next = tree.LastIndex() + 1;
+    for (int node = first; node <= last; ++node) {
+      tree.GoTo(node);
+      const TPending& at = pending[static_cast<size_t>(node - first)];
+      const TExpressionBlocks::TElements part(elements.data() + at.First, at.Count);
+      if (!blocks.Analyze(part, errorMode)) {
         CurrentTree.reset();
         return false;
       }
-      tree.SetElement(blocks.GetOperator().get());
-      for (const std::unique_ptr<TOrlimoFormula>& operand : blocks.GetOperands()) tree.AddChild(operand.get());
-      // An operator's sub-expression lives on in its operands. Keeping it as well would
-      // make deep nesting cost memory by the square of the line's length.
-      if (level > 0 && tree.ChildCount() > 0) tree.SetFormula(nullptr);
+      const int operands = blocks.OperandCount();
+      for (int i = 0; i < operands; ++i) {
+        const TExpressionBlocks::TElements operand = blocks.OperandElements(i);
+        nextPending.push_back({nextElements.size(), operand.size()});
+        nextElements.insert(nextElements.end(), operand.begin(), operand.end());
+        tree.AddChild(nullptr);
+      }
+      tree.SetElement(blocks.TakeOperator());
+      if (level > 0 && operands == 0) tree.SetFormula(SharedFormula(part));
     }
+    first = next;
+    last = tree.LastIndex();
+    elements.swap(nextElements);
+    pending.swap(nextPending);
   }
+  // The selection is left as a walk of the levels would leave it: empty.
+  tree.SelectLevel(level);
   return true;
 }
 

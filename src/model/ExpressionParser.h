@@ -6,14 +6,15 @@
 //
 // TExpressionBlocks analyses one formula: it cuts it into blocks (a number, a symbol, a
 // whole structured element, a run of text), gives each block a binding priority, picks the
-// loosest-binding block as the operator and cuts the rest into operand formulas. The parser
-// does that for every node of a level and adds the operands as the children of the node.
+// loosest-binding block as the operator and cuts the rest into operands. The parser does
+// that for every node of a level and adds the operands as the children of the node.
 //
 // Failures are reported through the error reporter with code 4 ("Syntax error in formula")
 // and a detail text naming the element; empty operands and empty brackets fail without
 // a report.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,12 @@ bool NeedsRightSide(uint8_t structureIndex);
 // caller owns it. nullptr for an id the table does not hold.
 std::unique_ptr<TOrlimoElement> NewInternalElement(int32_t id);
 
+// A run of elements of the expression being analysed, First..Last (inclusive): a block, or
+// an operand.
 struct TExpressionBlock {
-  std::unique_ptr<TOrlimoFormula> Formula;  // the block's elements, shared with Expression
-  int32_t First = 0;                        // positions of the block in Expression
+  int32_t First = 0;
   int32_t Last = 0;
-  int32_t Priority = -1;                    // -1 until computed
+  int32_t Priority = -1;  // -1 until computed
 };
 
 // A range of blocks between relations, and whether minus and plus signs are mixed in it.
@@ -50,34 +52,45 @@ struct TMacroBlock {
 };
 using TMacroBlocksArray = std::vector<TMacroBlock>;
 
+// The analysis works on plain runs of element pointers: blocks and operands are ranges of
+// one expression, so nothing is copied or counted per block. Elements the analysis makes
+// (a run of text, the signs and brackets of a rewritten minus, missing operands, implicit
+// multiplications) are kept by the object until it goes, so the operands of every
+// analysis it made stay valid while it lives.
 class TExpressionBlocks {
  public:
+  using TElements = std::span<TOrlimoElement* const>;
+
   TExpressionBlocks() = default;
   TExpressionBlocks(const TExpressionBlocks&) = delete;
   TExpressionBlocks& operator=(const TExpressionBlocks&) = delete;
   ~TExpressionBlocks();
 
-  // Analyses one formula (not changed; the blocks share its elements). errorMode is the
-  // flag set of the error reporter (erLog, erShow). False on failure.
+  // Analyses one formula (not changed; the object keeps a share of its elements). errorMode
+  // is the flag set of the error reporter (erLog, erShow). False on failure.
   bool Analyze(const TOrlimoFormula& formula, int errorMode);
+  // The same for a run of elements, which must outlive the use of the operands.
+  bool Analyze(TElements elements, int errorMode);
 
   // -1 while no operator has been chosen.
   int OperandCount() const;
   // A new formula sharing the operand's elements; nullptr outside the range.
   std::unique_ptr<TOrlimoFormula> GetOperand(int index) const;
+  // The operand's elements in place; empty outside the range.
+  TElements OperandElements(int index) const;
   // A new copy of the operator; nullptr when there is none.
   std::unique_ptr<TOrlimoElement> GetOperator() const;
-
-  // The state after the last Analyze, read in place (the parser, tests and the tool).
-  const TOrlimoFormula* GetExpression() const { return Expression.get(); }
-  const std::vector<TExpressionBlock>& GetBlocks() const { return Blocks; }
-  const std::vector<std::unique_ptr<TOrlimoFormula>>& GetOperands() const { return Operands; }
+  // Hands the operator itself over; afterwards there is none (OperandCount is -1).
+  std::unique_ptr<TOrlimoElement> TakeOperator() { return std::move(Operator); }
 
  private:
   void Clear();
-  void NumberBlocks();
-  void SyncExpression();
+  TElements BlockElements(const TExpressionBlock& block) const;
+  const TOrlimoElement& FirstOf(const TExpressionBlock& block) const;
+  int32_t FirstId(const TExpressionBlock& block) const { return FirstOf(block).Id; }
+  TOrlimoElement* Keep(std::unique_ptr<TOrlimoElement> element);
   bool SplitIntoBlocks();
+  void MergeTextRuns();
   TMacroBlocksArray SignRanges() const;
   void ResolveNegations();
   bool Unwrap(const TExpressionBlock& bracket, const TExpressionBlock* prefix);
@@ -88,13 +101,15 @@ class TExpressionBlocks {
   int ChooseOperator() const;
   void BuildOperator(int chosen);
   bool AddOperand(int first, int last);
-  bool AddArguments(const TOrlimoFormula& structure);
+  bool AddArguments(const TExpressionBlock& structure);
   bool SplitOperands(int chosen);
 
-  std::unique_ptr<TOrlimoFormula> Expression;
+  std::vector<TOrlimoElement*> Expression;  // held by the analysed formula or by Made
+  std::unique_ptr<TOrlimoFormula> Source;   // a share of the formula analysed, if one was given
   std::unique_ptr<TOrlimoElement> Operator;
   std::vector<TExpressionBlock> Blocks;
-  std::vector<std::unique_ptr<TOrlimoFormula>> Operands;
+  std::vector<TExpressionBlock> Operands;  // ranges of Expression; Priority unused
+  TOrlimoFormula Made;                     // the elements the analyses made
   int ErrorMode = 0;
 };
 
@@ -113,6 +128,9 @@ class TOrlimoParser {
   // A clone of the tree for the caller; nullptr when the parser holds none.
   std::unique_ptr<TOrlimoTree> GetTree() const;
   const TOrlimoTree* Tree() const { return CurrentTree.get(); }
+  // Hands the tree itself over, placed as a clone would be (current at the root, no mark);
+  // the parser holds none afterwards.
+  std::unique_ptr<TOrlimoTree> TakeTree();
 
   // The checks made before any analysis, on a working copy that shares the elements:
   // a line mixing text and mathematics is reported (the parse goes on); in a line of

@@ -97,66 +97,90 @@ TExpressionSplit SplitIntoExpressions(const TOrlimoFormula& line, int index) {
   return SplitIntoExpressions(line, index, SeparationSpaces());
 }
 
-TExpressionSplit SplitIntoExpressions(const TOrlimoFormula& line, int index, int separationSpaces) {
-  // Below 3 blanks never separate (start-up turns such values into 0). Then a line divides
-  // only at text sections, element 362 and the block markers, and a caret beyond the line's
-  // end, however far, still belongs to its last expression.
-  const int n = separationSpaces >= 3 ? separationSpaces : 0;
+namespace {
 
+// How a line divides into expressions, walked once: open(start, lost) begins an expression
+// at element start (lost: the blanks the expression before gives up at its end), add(j)
+// puts element j into the open one, and passed(j) follows everything element j caused.
+template <typename Open, typename Add, typename Passed>
+void WalkExpressions(const TOrlimoFormula& line, int separationSpaces, Open&& open, Add&& add, Passed&& passed) {
+  // Below 3 blanks never separate (start-up turns such values into 0). Then a line divides
+  // only at text sections, element 362 and the block markers.
+  const int n = separationSpaces >= 3 ? separationSpaces : 0;
+  open(0, 0);
+  int blanks = 0;
+  // Which side of text the element before and the last element that was no blank lie on,
+  // kept rather than asked again.
+  bool previousOnText = false;
+  bool lastNonBlankOnText = false;
+  bool anyNonBlank = false;
+  for (int j = 0; j < line.Count(); ++j) {
+    const TOrlimoElement* e = line[j];
+    if (IsMathBlank(e)) {
+      ++blanks;
+      add(j);
+      previousOnText = false;
+    } else {
+      const bool onText = OnTextSide(e);
+      bool separated = false;
+      if (n >= 3 && blanks >= n) {
+        open(j, blanks - n);
+        separated = true;
+      }
+      // Math after a text section starts anew even with a few blanks between: the blanks
+      // stay with the text, as those before a text section stay with the math.
+      const bool changed = j > 0 && (onText != previousOnText ||
+                                     (!separated && IsMathBlank(line[j - 1]) && !onText && anyNonBlank &&
+                                      lastNonBlankOnText));
+      blanks = 0;
+      anyNonBlank = true;
+      lastNonBlankOnText = onText;
+      previousOnText = onText;
+      if (changed) {
+        open(j, 0);
+        add(j);
+      } else if (IsBlockMarker(e)) {
+        open(j, 0);
+        add(j);
+        open(j + 1, 0);
+      } else if (e->Id == ids::ExpressionEnd) {
+        add(j);
+        open(j + 1, 0);
+      } else {
+        add(j);
+      }
+    }
+    passed(j);
+  }
+}
+
+}  // namespace
+
+TExpressionSplit SplitIntoExpressions(const TOrlimoFormula& line, int index, int separationSpaces) {
+  const int n = separationSpaces >= 3 ? separationSpaces : 0;
   TExpressionSplit split;
   split.Expressions = std::make_unique<TOrlimoFormulaList>();
   TOrlimoFormulaList& list = *split.Expressions;
   std::vector<int> lose;  // blanks each expression gives up at its end
   TOrlimoFormula* current = nullptr;
-  const auto startExpression = [&](int start) {
-    current = list.AddLine();
-    lose.push_back(0);
-    split.Starts.push_back(start);
-  };
-  startExpression(0);
+  WalkExpressions(
+      line, separationSpaces,
+      [&](int start, int lost) {
+        if (!lose.empty()) lose.back() = lost;
+        current = list.AddLine();
+        lose.push_back(0);
+        split.Starts.push_back(start);
+      },
+      [&](int j) { AddCopy(*current, *line[j]); },
+      [&](int j) {
+        if (j != index) return;
+        // A boundary marker belongs to the expression before the one now open.
+        split.Expression = list.Count() - 1 - (IsExpressionBoundary(line[j]) ? 1 : 0);
+        split.Index = list.Lines(split.Expression)->Count() - 1;
+      });
 
-  int blanks = 0;
-  int lastNonBlank = -1;
-  for (int j = 0; j < line.Count(); ++j) {
-    const TOrlimoElement* e = line[j];
-    if (IsMathBlank(e)) {
-      ++blanks;
-      current->AddChar(' ', false);
-    } else {
-      bool separated = false;
-      if (n >= 3 && blanks >= n) {
-        lose.back() = blanks - n;
-        startExpression(j);
-        separated = true;
-      }
-      // Math after a text section starts anew even with a few blanks between: the blanks
-      // stay with the text, as those before a text section stay with the math.
-      const bool changed = j > 0 && (OnTextSide(e) != OnTextSide(line[j - 1]) ||
-                                     (!separated && IsMathBlank(line[j - 1]) && !OnTextSide(e) &&
-                                      lastNonBlank >= 0 && OnTextSide(line[lastNonBlank])));
-      blanks = 0;
-      lastNonBlank = j;
-      if (changed) {
-        startExpression(j);
-        AddCopy(*current, *e);
-      } else if (IsBlockMarker(e)) {
-        startExpression(j);
-        AddCopy(*current, *e);
-        startExpression(j + 1);
-      } else if (e->Id == ids::ExpressionEnd) {
-        AddCopy(*current, *e);
-        startExpression(j + 1);
-      } else {
-        AddCopy(*current, *e);
-      }
-    }
-    if (j == index) {
-      // A boundary marker belongs to the expression before the one now open.
-      split.Expression = list.Count() - 1 - (IsExpressionBoundary(e) ? 1 : 0);
-      split.Index = list.Lines(split.Expression)->Count() - 1;
-    }
-  }
-
+  // A caret beyond the line's end, however far, belongs to its last expression unless
+  // blanks separate.
   if (index >= line.Count()) {
     split.Expression = list.Count() - 1;
     const int distance = index - line.Count();
@@ -170,6 +194,12 @@ TExpressionSplit SplitIntoExpressions(const TOrlimoFormula& line, int index, int
     if (k == split.Expression && split.Index >= expression.Count()) split.Index = -1;
   }
   return split;
+}
+
+int ExpressionCount(const TOrlimoFormula& line) {
+  int count = 0;
+  WalkExpressions(line, SeparationSpaces(), [&count](int, int) { ++count; }, [](int) {}, [](int) {});
+  return count;
 }
 
 int ExpressionStartIndex(const TOrlimoFormulaList& document, int lineNo, int expressionNo) {

@@ -25,6 +25,8 @@ struct TExpressionSplit {
 };
 TExpressionSplit SplitIntoExpressions(const TOrlimoFormula& line, int index);
 TExpressionSplit SplitIntoExpressions(const TOrlimoFormula& line, int index, int separationSpaces);
+// How many expressions SplitIntoExpressions gives the line, without making them.
+int ExpressionCount(const TOrlimoFormula& line);
 
 // Element index in the document line where that expression starts, or -1.
 int ExpressionStartIndex(const TOrlimoFormulaList& document, int lineNo, int expressionNo);

@@ -33,7 +33,13 @@ bool IsTextItem(const TOrlimoElement* e) { return IsTextChar(e) || IsTextSection
 }  // namespace
 
 int TOrlimoFormula::FindPartner(int index, bool backward, const TOrlimoElement* element) const {
-  const TOrlimoElement* p = element ? element : GetElement(index);
+  return orlimo::FindPartner(Items, index, backward, element);
+}
+
+int FindPartner(std::span<TOrlimoElement* const> items, int index, bool backward, const TOrlimoElement* element) {
+  const int count = static_cast<int>(items.size());
+  const TOrlimoElement* p = element;
+  if (!p && index >= 0 && index < count) p = items[static_cast<size_t>(index)];
   if (!p || p->Category != catMath || p->MarkerKind == mkOnly) return -1;
   const int wanted = WantedKind(*p, backward);
   if (wanted < 0) return -1;
@@ -41,14 +47,16 @@ int TOrlimoFormula::FindPartner(int index, bool backward, const TOrlimoElement* 
   const int step = backward ? -1 : 1;
   // A marker passed in is not in the line yet: the element at index is already a neighbour.
   int i = element ? index : index + step;
-  if (backward && i >= Count()) i = Count() - 1;
+  if (backward && i >= count) i = count - 1;
   if (!backward && i < 0) i = 0;
   int depth = 0;
-  for (; i >= 0 && i < Count(); i += step) {
-    const TOrlimoElement* m = Items[static_cast<size_t>(i)];
+  for (; i >= 0 && i < count; i += step) {
+    const TOrlimoElement* m = items[static_cast<size_t>(i)];
     if (m->Category != catMath) continue;
-    if (m->IsTextMarker() && m->ElementNumber != d) return -1;
-    if (m->ElementNumber != d) continue;
+    if (m->ElementNumber != d) {
+      if (m->IsTextMarker()) return -1;
+      continue;
+    }
     if (backward) {
       if (depth == 0 && (m->MarkerKind == wanted || (m->MarkerKind == mkOpen && m->SepNotRequired))) return i;
       if (m->MarkerKind == mkOpen)

@@ -11,6 +11,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,11 @@ const TOrlimoElement* TypedCharEntry(char ch);
 // The fields of the element a character becomes: typed (the dictionary's element for it, a
 // math blank or a plain character) or in a text section.
 TElementFields CharFields(char ch, bool inText);
+
+// TOrlimoFormula::FindPartner over a plain run of elements (a piece of a line that is no
+// line of its own).
+int FindPartner(std::span<TOrlimoElement* const> items, int index, bool backward,
+                const TOrlimoElement* element = nullptr);
 
 class TOrlimoFormula {
  public:

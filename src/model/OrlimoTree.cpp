@@ -1,6 +1,5 @@
 #include "model/OrlimoTree.h"
 
-#include <deque>
 #include <utility>
 
 namespace orlimo {
@@ -69,6 +68,10 @@ void TOrlimoTree::SetElement(const TOrlimoElement* element) {
   CurrentNode().Element = ElementCopy(element);
 }
 
+void TOrlimoTree::SetFormula(std::unique_ptr<TOrlimoFormula> formula) { CurrentNode().Formula = std::move(formula); }
+
+void TOrlimoTree::SetElement(std::unique_ptr<TOrlimoElement> element) { CurrentNode().Element = std::move(element); }
+
 void TOrlimoTree::SetValue(TExtended value) { CurrentNode().Value = value; }
 
 TExtended TOrlimoTree::GetValue() const { return CurrentNode().Value; }
@@ -120,10 +123,10 @@ void TOrlimoTree::ResetSelection() {
 bool TOrlimoTree::SelectLevel(int32_t level) {
   ResetSelection();
   size_t count = 0;
-  std::deque<int32_t> queue{RootIndex};
-  while (!queue.empty()) {
-    const int32_t index = queue.front();
-    queue.pop_front();
+  std::vector<int32_t> queue{RootIndex};
+  queue.reserve(static_cast<size_t>(LastNode) + 1);
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const int32_t index = queue[head];
     const TOrlimoTreeNode& node = Nodes[static_cast<size_t>(index)];
     if (level == -1 || node.Level == level) Selected[count++] = index;
     queue.insert(queue.end(), node.Children.begin(), node.Children.end());

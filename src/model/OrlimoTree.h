@@ -44,6 +44,9 @@ class TOrlimoTree {
   // On the current node.
   void SetFormula(const TOrlimoFormula* formula);
   void SetElement(const TOrlimoElement* element);
+  // The same, taking the formula or the element itself instead of a share or a copy.
+  void SetFormula(std::unique_ptr<TOrlimoFormula> formula);
+  void SetElement(std::unique_ptr<TOrlimoElement> element);
   void SetValue(TExtended value);
   TExtended GetValue() const;
   // A new formula sharing the node's elements, or nullptr.
@@ -58,7 +61,12 @@ class TOrlimoTree {
 
   // Moving.
   void GoToRoot() { CurrentIndex = RootIndex; }
+  // Any node up to LastIndex; nothing happens for another index.
+  void GoTo(int index) {
+    if (index >= 0 && index <= LastNode) CurrentIndex = index;
+  }
   void SetMark() { MarkIndex = CurrentIndex; }
+  void ClearMark() { MarkIndex = -1; }
   // Without a mark (a fresh clone) Current stays where it is.
   void GoToMark();
   // Walks a copy of the current node's children, so moving Current meanwhile is harmless.

@@ -77,6 +77,7 @@ TEST_F(ExpressionsTest, DivisionOfALine) {
     EXPECT_EQ(split.Expression, c.Expression);
     EXPECT_EQ(split.Index, c.At);
     EXPECT_EQ(split.Starts, c.Starts);
+    EXPECT_EQ(ExpressionCount(*line), static_cast<int>(c.Expressions.size())) << "counted without the copies";
   }
 }
 

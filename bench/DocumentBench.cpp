@@ -258,19 +258,15 @@ int main(int argc, char** argv) {
   std::printf(
       "\nFastest repetitions; the machine is shared, so CPU time is the steadier figure.\n");
   reporter.PrintRatio("document load / bare parse (aim: within 3)", "DocumentLoad", "BareParse");
-  {
-    const bench::TTimes* load = reporter.Find("DocumentLoad");
-    const bench::TTimes* close = reporter.Find("DocumentClose");
-    const bench::TTimes* parse = reporter.Find("BareParse");
-    if (load && close && parse)
-      std::printf("document load and close / bare parse = %.2f (CPU time; real time %.2f)\n",
-                  (load->Cpu + close->Cpu) / parse->Cpu, (load->Real + close->Real) / parse->Real);
-  }
-  reporter.PrintRatio("document save / bare print", "DocumentSave", "BarePrint");
   const bench::TTimes* parse = reporter.Find("BareParse");
   const bench::TTimes* load = reporter.Find("DocumentLoad");
+  const bench::TTimes* close = reporter.Find("DocumentClose");
   const bench::TTimes* print = reporter.Find("BarePrint");
   const bench::TTimes* save = reporter.Find("DocumentSave");
+  if (parse && load && close)
+    std::printf("document load and close / bare parse = %.2f (CPU time; real time %.2f)\n",
+                (load->Cpu + close->Cpu) / parse->Cpu, (load->Real + close->Real) / parse->Real);
+  reporter.PrintRatio("document save / bare print", "DocumentSave", "BarePrint");
   if (parse && load && print && save)
     std::printf("load and save / parse and print = %.2f (CPU time; real time %.2f)\n",
                 (load->Cpu + save->Cpu) / (parse->Cpu + print->Cpu),

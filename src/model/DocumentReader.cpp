@@ -164,6 +164,7 @@ class TDocumentReader {
       else if (NameIs(child, "text"))
         ReadText(child);
     }
+    EndLine();
   }
 
   // The old flat format: one Formula per line, names exact, bytes taken as they are.
@@ -544,8 +545,8 @@ class TWrittenFileWalker {
   size_t Pos = 0;
 };
 
-// A math blank at the end of a line carries nothing (the reader drops them as it goes; the
-// old flat format adds to lines already there).
+// A math blank at the end of a line carries nothing. The reader drops them as each line is
+// done; the old flat format also adds to lines that were there before.
 void DropBlanksAtLineEnds(TOrlimoFormulaList& document) {
   for (int i = 0; i < document.Count(); ++i) {
     TOrlimoFormula& line = *document.Lines(i);
@@ -594,6 +595,7 @@ void LoadDocumentXml(TOrlimoFormulaList& document, std::string bytes) {
   if (!root) return;
   if (std::strcmp(root.name(), "OrlimoFile") == 0) {
     TDocumentReader(document, false, cutNode).ReadLegacy(root);
+    DropBlanksAtLineEnds(document);
   } else if (NameIs(root, "orlimo")) {
     // Only a declaration before the root counts.
     std::string_view encoding;
@@ -603,10 +605,7 @@ void LoadDocumentXml(TOrlimoFormulaList& document, std::string bytes) {
         break;
       }
     TDocumentReader(document, encoding == "UTF-8", cutNode).ReadOrlimo(root);
-  } else {
-    return;
   }
-  DropBlanksAtLineEnds(document);
 }
 
 }  // namespace

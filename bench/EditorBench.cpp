@@ -27,7 +27,7 @@
 #include "app/MDIChild.h"
 #include "app/OrlimoMainForm.h"
 #include "errors/Log.h"
-#include "platform/EditorControl.h"
+#include "editor/EditorControl.h"
 #include "platform/ProgramPaths.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "config/OrlimoMsg.h"
 #include "speech/SpeakTTS.h"
 #include "text/Cp1252.h"
-#include "undo/FormulaBuffers.h"
+#include "edit/FormulaBuffers.h"
 
 namespace orlimo {
 

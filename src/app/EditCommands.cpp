@@ -4,7 +4,7 @@
 #include "app/MDIChild.h"
 #include "app/OrlimoMainForm.h"
 #include "menus/CommandTable.h"
-#include "undo/FormulaBuffers.h"
+#include "edit/FormulaBuffers.h"
 
 namespace orlimo {
 

@@ -19,7 +19,7 @@
 #include "model/Expressions.h"
 #include "speech/SpeakTTS.h"
 #include "text/Cp1252.h"
-#include "undo/FormulaBuffers.h"
+#include "edit/FormulaBuffers.h"
 
 namespace orlimo {
 

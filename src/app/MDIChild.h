@@ -16,7 +16,7 @@
 #include "app/OrlimoEdit.h"
 #include "model/OrlimoFormula.h"
 #include "speech/SpeechText.h"
-#include "undo/Undo.h"
+#include "edit/Undo.h"
 
 namespace orlimo {
 

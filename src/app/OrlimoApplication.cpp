@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "errors/ErrorReport.h"
-#include "platform/Keys.h"
+#include "editor/Keys.h"
 
 namespace orlimo {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <string>
 
-#include "platform/EditorControl.h"
+#include "editor/EditorControl.h"
 
 namespace orlimo {
 

@@ -25,7 +25,7 @@
 #include "model/Ranges.h"
 #include "platform/ProgramPaths.h"
 #include "platform/WindowState.h"
-#include "undo/FormulaBuffers.h"
+#include "edit/FormulaBuffers.h"
 #include "text/Cp1252.h"
 
 namespace orlimo {

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Keys.h"
+#include "editor/Keys.h"
 
 namespace orlimo {
 

@@ -13,7 +13,7 @@
 #include "app/BufferDialogs.h"
 #include "speech/SpeechText.h"
 #include "support/RecordingEngine.h"
-#include "undo/FormulaBuffers.h"
+#include "edit/FormulaBuffers.h"
 
 namespace orlimo {
 namespace {

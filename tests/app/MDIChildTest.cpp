@@ -15,7 +15,7 @@
 #include "model/ElementDictionary.h"
 #include "support/RecordingEngine.h"
 #include "text/Cp1252.h"
-#include "undo/FormulaBuffers.h"
+#include "edit/FormulaBuffers.h"
 
 namespace orlimo {
 namespace {

@@ -12,7 +12,7 @@
 #include "config/ShortCuts.h"
 #include "menus/MenuFiles.h"
 #include "menus/XMLMainMenu.h"
-#include "platform/Keys.h"
+#include "editor/Keys.h"
 #include "support/TestSupport.h"
 
 namespace orlimo {

@@ -6,7 +6,7 @@
 // (the control's key handlers), so the control's owner sees every change as it sees keys.
 #include <QAccessibleWidget>
 
-#include "platform/EditorText.h"
+#include "editor/EditorText.h"
 
 namespace orlimo {
 

@@ -1,4 +1,4 @@
-#include "undo/Undo.h"
+#include "edit/Undo.h"
 
 #include <gtest/gtest.h>
 

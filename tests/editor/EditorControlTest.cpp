@@ -6,8 +6,8 @@
 #include <QPdfWriter>
 #include <QTest>
 
-#include "platform/EditorAccessible.h"
-#include "platform/EditorControl.h"
+#include "editor/EditorAccessible.h"
+#include "editor/EditorControl.h"
 #include "support/TestSupport.h"
 
 namespace orlimo {

@@ -1,4 +1,4 @@
-#include "platform/EditorText.h"
+#include "editor/EditorText.h"
 
 #include <algorithm>
 

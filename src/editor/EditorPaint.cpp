@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/EditorControl.h"
+#include "editor/EditorControl.h"
 
 namespace orlimo {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/EditorControl.h"
+#include "editor/EditorControl.h"
 
 using orlimo::TEditorControl;
 

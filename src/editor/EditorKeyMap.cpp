@@ -1,4 +1,4 @@
-#include "platform/EditorKeyMap.h"
+#include "editor/EditorKeyMap.h"
 
 namespace orlimo {
 

@@ -1,9 +1,9 @@
-#include "platform/EditorAccessible.h"
+#include "editor/EditorAccessible.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
-#include "platform/EditorControl.h"
+#include "editor/EditorControl.h"
 
 namespace orlimo {
 

@@ -12,7 +12,7 @@
 
 #include "model/OrlimoFormula.h"
 #include "model/Typing.h"
-#include "undo/FormulaBuffers.h"
+#include "edit/FormulaBuffers.h"
 
 namespace orlimo {
 

@@ -1,4 +1,4 @@
-#include "platform/Keys.h"
+#include "editor/Keys.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 
 #include "config/ShortCuts.h"
-#include "platform/Keys.h"
+#include "editor/Keys.h"
 
 namespace orlimo {
 namespace {

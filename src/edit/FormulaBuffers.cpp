@@ -1,4 +1,4 @@
-#include "undo/FormulaBuffers.h"
+#include "edit/FormulaBuffers.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/EditorControl.h"
+#include "editor/EditorControl.h"
 
 #include <QAccessible>
 #include <QFocusEvent>
@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/EditorAccessible.h"
-#include "platform/Keys.h"
+#include "editor/EditorAccessible.h"
+#include "editor/Keys.h"
 #include "text/Cp1252.h"
 
 namespace orlimo {

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "config/IniConfig.h"  // TFontStyle
-#include "platform/EditorKeyMap.h"
-#include "platform/EditorText.h"
+#include "editor/EditorKeyMap.h"
+#include "editor/EditorText.h"
 
 class QPagedPaintDevice;
 

@@ -54,7 +54,7 @@ std::string TypedText() {
   return keys;
 }
 
-TCaret EndOf(const TOrlimoFormulaList& document) {
+TTextPos EndOf(const TOrlimoFormulaList& document) {
   return {document.Count() - 1, document.Lines(document.Count() - 1)->TextLength()};
 }
 

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 
+#include "text/TextPos.h"
+
 class QPrinter;
 class QWidget;
 
@@ -16,18 +18,6 @@ namespace orlimo {
 
 class TOrlimoFormulaList;
 class TOrlimoMainForm;
-
-// A document position: zero-based line and column.
-struct TDocumentPos {
-  int Line = 0;
-  int Column = 0;
-};
-
-// A selection in document lines and columns; End.Column is exclusive.
-struct TDocumentSelection {
-  TDocumentPos Start;
-  TDocumentPos End;
-};
 
 class TDocumentWindowBase {
  public:
@@ -48,9 +38,9 @@ class TDocumentWindowBase {
   virtual bool SaveDocument(const QString& fileName, bool clearUndo) = 0;
 
   virtual const TOrlimoFormulaList& Document() const = 0;
-  virtual TDocumentPos Caret() const = 0;
-  virtual void SetCaret(TDocumentPos pos) = 0;
-  virtual std::optional<TDocumentSelection> Selection() const = 0;
+  virtual TTextPos Caret() const = 0;
+  virtual void SetCaret(TTextPos pos) = 0;
+  virtual std::optional<TTextRange> Selection() const = 0;
 
   virtual bool Wrap() const = 0;
   virtual void SetWrap(bool wrap) = 0;

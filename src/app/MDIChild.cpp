@@ -56,8 +56,8 @@ TMDIChild::TMDIChild(TOrlimoMainForm& frame) : Frame(frame) {
   OrlimoEdit->OnMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
     return OrlimoEditMouseUp(button);
   };
-  OrlimoEdit->OnSetCaret = [this](TEditorPos& target) { OrlimoEditOnSetCaret(target); };
-  OrlimoEdit->OnMouseToCaret = [this](TEditorPos& pos) { OrlimoEditMouseToCaret(pos); };
+  OrlimoEdit->OnSetCaret = [this](TTextPos& target) { OrlimoEditOnSetCaret(target); };
+  OrlimoEdit->OnMouseToCaret = [this](TTextPos& pos) { OrlimoEditMouseToCaret(pos); };
   OrlimoEdit->OnUserCommand = [this](int command) { OrlimoEditOnUserCommand(command); };
   OrlimoEdit->OnGetLineAttr = [this](int row, std::string_view text, std::vector<TCharAttr>& attrs) {
     OrlimoEditGetLineAttr(row, text, attrs);
@@ -104,14 +104,14 @@ void TMDIChild::Print(QPrinter& printer, const QString& title, const QMargins& m
 
 // --- Caret and display ------------------------------------------------------------------
 
-TDocumentPos TMDIChild::Caret() const {
-  const TEditorPos caret = OrlimoEdit->Caret();
+TTextPos TMDIChild::Caret() const {
+  const TTextPos caret = OrlimoEdit->Caret();
   return {caret.Line, caret.Column};
 }
 
-void TMDIChild::SetCaret(TDocumentPos pos) { OrlimoEdit->SetCaret({pos.Line, pos.Column}); }
+void TMDIChild::SetCaret(TTextPos pos) { OrlimoEdit->SetCaret({pos.Line, pos.Column}); }
 
-void TMDIChild::MoveCaretTo(TEditorPos pos) {
+void TMDIChild::MoveCaretTo(TTextPos pos) {
   OrlimoEdit->BeginUpdate();
   OrlimoEdit->SetCaret(pos);
   OrlimoEdit->EndUpdate();
@@ -119,7 +119,7 @@ void TMDIChild::MoveCaretTo(TEditorPos pos) {
 
 void TMDIChild::SetWrap(bool wrap) {
   if (wrap != OrlimoEdit->WordWrap()) {
-    const TEditorPos caret = OrlimoEdit->Caret();
+    const TTextPos caret = OrlimoEdit->Caret();
     OrlimoEdit->SetWordWrap(wrap);  // from now on the control keeps trailing blanks
     OrlimoEdit->SetCaret(caret);
     Edits.KeepTrailingBlanks = OrlimoEdit->KeepTrailingBlanks();
@@ -154,7 +154,7 @@ void TMDIChild::UpdateStatusBar() {
   // The panels belong to the active window.
   const TDocumentWindowBase* active = Frame.ActiveDocumentWindow();
   if (active && active != this) return;
-  const TEditorPos caret = OrlimoEdit->Caret();
+  const TTextPos caret = OrlimoEdit->Caret();
   Frame.SetStatusText(0, QString("%1:%2;").arg(caret.Line + 1).arg(caret.Column + 1));
 
   std::string element;
@@ -246,7 +246,7 @@ void TMDIChild::OrlimoEditKeyDown(int& key, Qt::KeyboardModifiers modifiers) {
       if (!onlyAlt && !ctrl) return;
       const bool left = key == vk::Left;
       key = 0;
-      const TEditorPos caret = OrlimoEdit->Caret();
+      const TTextPos caret = OrlimoEdit->Caret();
       const TCaretStop stop = onlyAlt ? (left ? PrevMarkerPos(Doc, caret.Line, caret.Column)
                                               : NextMarkerPos(Doc, caret.Line, caret.Column))
                                       : (left ? PrevExpressionPos(Doc, caret.Line, caret.Column)
@@ -326,14 +326,14 @@ bool TMDIChild::SnapCaret(int& column, int& line, bool backward) const {
 }
 
 // Forward only for a move to the right on the same row; every other move snaps backward.
-void TMDIChild::OrlimoEditOnSetCaret(TEditorPos& target) {
-  const TEditorPos caret = OrlimoEdit->Caret();
+void TMDIChild::OrlimoEditOnSetCaret(TTextPos& target) {
+  const TTextPos caret = OrlimoEdit->Caret();
   const bool forward = target.Line == caret.Line && target.Column > caret.Column &&
                        OrlimoEdit->VisualOf(target).Row == OrlimoEdit->VisualOf(caret).Row;
   SnapCaret(target.Column, target.Line, !forward);
 }
 
-void TMDIChild::OrlimoEditMouseToCaret(TEditorPos& pos) { SnapCaret(pos.Column, pos.Line, true); }
+void TMDIChild::OrlimoEditMouseToCaret(TTextPos& pos) { SnapCaret(pos.Column, pos.Line, true); }
 
 void TMDIChild::OrlimoEditOnUserCommand(int command) {
   switch (command) {
@@ -394,7 +394,7 @@ void TMDIChild::BufferCommand(int command) {
 
 bool TMDIChild::InTextSection(int line, int column) const {
   if (line < 0) {
-    const TEditorPos caret = OrlimoEdit->Caret();
+    const TTextPos caret = OrlimoEdit->Caret();
     line = caret.Line;
     column = caret.Column;
   }
@@ -422,13 +422,13 @@ TWindowHandle TMDIChild::EditorHandle() const { return CurrentHandle(*OrlimoEdit
 
 std::optional<TFormulaAt> TMDIChild::GetCaretFormula(TWindowHandle control) {
   if (!IsOwnControl(control, EditorHandle())) return std::nullopt;
-  const TEditorPos caret = OrlimoEdit->Caret();
+  const TTextPos caret = OrlimoEdit->Caret();
   return FormulaAtColumn(Doc, caret.Line, caret.Column);
 }
 
 std::optional<TFormulaAt> TMDIChild::GetFormulaAt(TWindowHandle control, int position, int column) {
   if (!IsOwnControl(control, EditorHandle())) return std::nullopt;
-  const TEditorPos pos = OrlimoEdit->PosOf({position, column});
+  const TTextPos pos = OrlimoEdit->PosOf({position, column});
   return FormulaAtColumn(Doc, pos.Line, pos.Column);
 }
 

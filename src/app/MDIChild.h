@@ -49,9 +49,9 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
   void LoadDocument(const QString& fileName) override;
   bool SaveDocument(const QString& fileName, bool clearUndo) override;
   const TOrlimoFormulaList& Document() const override { return Doc; }
-  TDocumentPos Caret() const override;
-  void SetCaret(TDocumentPos pos) override;
-  std::optional<TDocumentSelection> Selection() const override { return SelectionBounds(); }
+  TTextPos Caret() const override;
+  void SetCaret(TTextPos pos) override;
+  std::optional<TTextRange> Selection() const override { return SelectionBounds(); }
   bool Wrap() const override { return OrlimoEdit->WordWrap(); }
   void SetWrap(bool wrap) override;
   int RightMargin() const override { return OrlimoEdit->RightMargin(); }
@@ -99,7 +99,7 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
   void WidenSelection();
   void NarrowSelection();
   // The selection in document positions; none without one.
-  std::optional<TDocumentSelection> SelectionBounds() const;
+  std::optional<TTextRange> SelectionBounds() const;
   // A one-line selection as a new line; nullptr for none or several lines.
   std::unique_ptr<TOrlimoFormula> SelectedFormula() const;
   // The selection flattened into one line; nullptr without a selection.
@@ -129,8 +129,8 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
   void OrlimoEditKeyUp(int& key, Qt::KeyboardModifiers modifiers);
   bool OrlimoEditMouseDown(Qt::MouseButton button);
   bool OrlimoEditMouseUp(Qt::MouseButton button);
-  void OrlimoEditOnSetCaret(TEditorPos& target);
-  void OrlimoEditMouseToCaret(TEditorPos& pos);
+  void OrlimoEditOnSetCaret(TTextPos& target);
+  void OrlimoEditMouseToCaret(TTextPos& pos);
   void OrlimoEditOnUserCommand(int command);
   void OrlimoEditGetLineAttr(int row, std::string_view text, std::vector<TCharAttr>& attrs);
 
@@ -141,7 +141,7 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
   bool InsertElements(int32_t id, std::string_view text, int line, int column);
   void Echo(const TOrlimoElement* element);
   // Sets the caret with repainting suspended.
-  void MoveCaretTo(TEditorPos pos);
+  void MoveCaretTo(TTextPos pos);
   void MarkModified();
 
   // The control mirrors what the document did to its lines. MirrorLines replaces the

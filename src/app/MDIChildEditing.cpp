@@ -30,7 +30,7 @@ bool InsideMatrix(const TOrlimoFormulaList& document, int line, int column) {
   return matrix.Found && document.Lines(line)->IndexAtPos(column) != matrix.Start;
 }
 
-TDocRange RangeOf(const TDocumentSelection& selection) {
+TTextRange RangeOf(const TTextRange& selection) {
   return {{selection.Start.Line, selection.Start.Column}, {selection.End.Line, selection.End.Column}};
 }
 
@@ -60,7 +60,7 @@ bool TMDIChild::InsertAtCaret(int32_t id, std::string_view text) {
     if (DeleteSelectedRange(umGrouped)) deleted(before);
   }
   if (editor.Overwrite() && !lineBreak) {
-    const TEditorPos caret = editor.Caret();
+    const TTextPos caret = editor.Caret();
     TOrlimoUndoBuffer* before = Edits.UndoStack.Top();
     if (caret.Column < Doc.Lines(caret.Line)->TextLength() && DeleteForward()) deleted(before);
   }
@@ -72,7 +72,7 @@ bool TMDIChild::InsertAtCaret(int32_t id, std::string_view text) {
 bool TMDIChild::InsertTyped(int32_t id, std::string_view text) {
   TOrlimoEdit& editor = *OrlimoEdit;
   const bool lineBreak = id == 0 && text == "\r";
-  const TEditorPos caret = editor.Caret();
+  const TTextPos caret = editor.Caret();
   const TOrlimoFormula* line = Doc.Lines(caret.Line);
   if (!line) return false;
   if (lineBreak) return InsertLineBreak(caret.Line, caret.Column);
@@ -183,7 +183,7 @@ bool TMDIChild::DeleteForward() {
     DeletedText.clear();
     return deleted;
   }
-  const TEditorPos caret = editor.Caret();
+  const TTextPos caret = editor.Caret();
   TOrlimoFormula* f = Doc.Lines(caret.Line);
   if (!f) return false;
   const int index = f->IndexAtPos(caret.Column);
@@ -216,8 +216,8 @@ bool TMDIChild::DeleteForward() {
 bool TMDIChild::DeleteBackward(int undoMode) {
   TOrlimoEdit& editor = *OrlimoEdit;
   if (!editor.PersistentBlocks() && editor.HasSelection()) return DeleteSelectedRange(undoMode);
-  const TEditorPos caret = editor.Caret();
-  TEditorPos target{caret.Line, caret.Column - 1};
+  const TTextPos caret = editor.Caret();
+  TTextPos target{caret.Line, caret.Column - 1};
   if (caret.Column == 0) {
     if (caret.Line == 0) return false;
     target = {caret.Line - 1, Doc.Lines(caret.Line - 1)->TextLength()};
@@ -231,7 +231,7 @@ bool TMDIChild::DeleteBackward(int undoMode) {
   const bool deleted = DeleteForward();
   if (!deleted) {
     // A protected element stays, and so does the caret after it.
-    const TEditorPos at = editor.Caret();
+    const TTextPos at = editor.Caret();
     editor.SetCaret({at.Line, at.Column + Width(Doc.ElementAt(at.Line, at.Column))});
   }
   editor.EndUpdate();
@@ -240,11 +240,11 @@ bool TMDIChild::DeleteBackward(int undoMode) {
 
 bool TMDIChild::DeleteSelectedRange(int undoMode) {
   TOrlimoEdit& editor = *OrlimoEdit;
-  const std::optional<TDocumentSelection> selection = SelectionBounds();
+  const std::optional<TTextRange> selection = SelectionBounds();
   if (!selection) return false;
-  const TEditorPos caret = editor.Caret();
-  const TEditorPos start{selection->Start.Line, selection->Start.Column};
-  const TEditorPos end{selection->End.Line, selection->End.Column};
+  const TTextPos caret = editor.Caret();
+  const TTextPos start{selection->Start.Line, selection->Start.Column};
+  const TTextPos end{selection->End.Line, selection->End.Column};
   // With persistent blocks the selection may lie anywhere; only one around the caret goes.
   if (editor.PersistentBlocks() && (caret < start || end < caret)) {
     QApplication::beep();
@@ -266,7 +266,7 @@ bool TMDIChild::DeleteSelectedRange(int undoMode) {
 // --- Buffers and undo -------------------------------------------------------------------
 
 bool TMDIChild::CopySelectionToBuffer(int slot, bool append) {
-  const std::optional<TDocumentSelection> selection = SelectionBounds();
+  const std::optional<TTextRange> selection = SelectionBounds();
   return selection && Edits.CopySelectionToBuffer(slot, RangeOf(*selection), append);
 }
 
@@ -275,10 +275,10 @@ bool TMDIChild::CutSelectionToBuffer(int slot, bool append) {
 }
 
 void TMDIChild::PasteBuffer(int undoMode, int slot, bool adjust) {
-  std::optional<TDocRange> replaced;
+  std::optional<TTextRange> replaced;
   if (!OrlimoEdit->PersistentBlocks())
-    if (const std::optional<TDocumentSelection> selection = SelectionBounds()) replaced = RangeOf(*selection);
-  const TEditorPos caret = OrlimoEdit->Caret();
+    if (const std::optional<TTextRange> selection = SelectionBounds()) replaced = RangeOf(*selection);
+  const TTextPos caret = OrlimoEdit->Caret();
   ApplyEdit(Edits.PasteBuffer(undoMode, slot, adjust, {caret.Line, caret.Column}, replaced));
 }
 
@@ -341,7 +341,7 @@ void TMDIChild::KeepInStep(const TLineChange& change, int controlLinesBefore) {
 }
 
 void TMDIChild::ShowDocumentAnew() {
-  const TEditorPos caret = OrlimoEdit->Caret();
+  const TTextPos caret = OrlimoEdit->Caret();
   OrlimoEdit->SetText(Doc.GetText(0));
   OrlimoEdit->SetCaret(caret);
 }

@@ -30,7 +30,7 @@ int Width(const TOrlimoElement* e) { return e ? static_cast<int>(e->Marker.size(
 int EndOf(const TOrlimoFormula& line, int index) { return line.PosOfIndex(index) + Width(line[index]); }
 
 // Just after a block's closing marker.
-TEditorPos BlockEnd(const TOrlimoFormulaList& document, const TBlockRange& block) {
+TTextPos BlockEnd(const TOrlimoFormulaList& document, const TBlockRange& block) {
   const TOrlimoFormula& line = *document.Lines(block.EndLine);
   return {block.EndLine, EndOf(line, line.IndexAtPos(block.EndColumn))};
 }
@@ -72,11 +72,11 @@ void TMDIChild::PasteFromClipboard(int lineLength) {
 
 // --- Selection --------------------------------------------------------------------------
 
-std::optional<TDocumentSelection> TMDIChild::SelectionBounds() const {
+std::optional<TTextRange> TMDIChild::SelectionBounds() const {
   if (!OrlimoEdit->HasSelection()) return std::nullopt;
-  const TEditorPos start = OrlimoEdit->SelectionStart();
-  const TEditorPos end = OrlimoEdit->SelectionEnd();
-  return TDocumentSelection{{start.Line, start.Column}, {end.Line, end.Column}};
+  const TTextPos start = OrlimoEdit->SelectionStart();
+  const TTextPos end = OrlimoEdit->SelectionEnd();
+  return TTextRange{{start.Line, start.Column}, {end.Line, end.Column}};
 }
 
 void TMDIChild::DropSelection() { OrlimoEdit->DropSelection(); }
@@ -84,8 +84,8 @@ void TMDIChild::DropSelection() { OrlimoEdit->DropSelection(); }
 void TMDIChild::SelectElements(int line, int first, bool caretAtStart, int count) {
   const TOrlimoFormula* f = Doc.Lines(line);
   if (!f || count <= 0 || first < 0 || first + count > f->Count()) return;
-  const TEditorPos start{line, f->PosOfIndex(first)};
-  const TEditorPos end{line, EndOf(*f, first + count - 1)};
+  const TTextPos start{line, f->PosOfIndex(first)};
+  const TTextPos end{line, EndOf(*f, first + count - 1)};
   OrlimoEdit->BeginUpdate();
   if (caretAtStart)
     OrlimoEdit->Select(end, start);
@@ -96,13 +96,13 @@ void TMDIChild::SelectElements(int line, int first, bool caretAtStart, int count
 
 void TMDIChild::CollapseSelection(bool atStart) {
   if (!OrlimoEdit->HasSelection()) return;
-  const TEditorPos to = atStart ? OrlimoEdit->SelectionStart() : OrlimoEdit->SelectionEnd();
+  const TTextPos to = atStart ? OrlimoEdit->SelectionStart() : OrlimoEdit->SelectionEnd();
   OrlimoEdit->DropSelection();
   OrlimoEdit->SetCaret(to);
 }
 
 std::unique_ptr<TOrlimoFormula> TMDIChild::SelectedFormula() const {
-  const std::optional<TDocumentSelection> selection = SelectionBounds();
+  const std::optional<TTextRange> selection = SelectionBounds();
   if (!selection || selection->Start.Line != selection->End.Line) return nullptr;
   const TOrlimoFormula& line = *Doc.Lines(selection->Start.Line);
   const int first = line.IndexAtPos(selection->Start.Column);
@@ -114,7 +114,7 @@ std::unique_ptr<TOrlimoFormula> TMDIChild::SelectedFormula() const {
 }
 
 std::unique_ptr<TOrlimoFormula> TMDIChild::SelectionAsFormula() const {
-  const std::optional<TDocumentSelection> selection = SelectionBounds();
+  const std::optional<TTextRange> selection = SelectionBounds();
   if (!selection) return nullptr;
   TOrlimoBuffer lines;
   if (!CopyRangeToBuffer(Doc, lines,
@@ -130,13 +130,13 @@ std::unique_ptr<TOrlimoFormula> TMDIChild::SelectionAsFormula() const {
 // expression at the outermost level; then to a block of element 363 around the caret.
 void TMDIChild::WidenSelection() {
   TOrlimoEdit& editor = *OrlimoEdit;
-  const TEditorPos caret = editor.Caret();
+  const TTextPos caret = editor.Caret();
   TOrlimoFormula* line = Doc.Lines(caret.Line);
   if (!line) return;
-  const TEditorPos oldStart = editor.SelectionStart();
-  const TEditorPos oldEnd = editor.SelectionEnd();
+  const TTextPos oldStart = editor.SelectionStart();
+  const TTextPos oldEnd = editor.SelectionEnd();
   const bool selected = editor.HasSelection();
-  const TEditorPos last = selected ? TEditorPos{oldEnd.Line, oldEnd.Column - 1} : caret;
+  const TTextPos last = selected ? TTextPos{oldEnd.Line, oldEnd.Column - 1} : caret;
   if (oldStart.Line != caret.Line || last.Line != caret.Line) return;
   int s = line->IndexAtPos(oldStart.Column);
   int e = line->IndexAtPos(last.Column);
@@ -148,7 +148,7 @@ void TMDIChild::WidenSelection() {
   const bool inBlock = caretElement->Id == ids::ExpressionEnd || IsBlockMarker(caretElement);
   if (!inBlock && (c < s || c > e)) return;
 
-  TEditorPos newStart = oldStart, newEnd = oldEnd;
+  TTextPos newStart = oldStart, newEnd = oldEnd;
   bool changed = false;
   // The expression that holds the start, when the end lies in it too; else the whole line.
   TExpressionSplit split = SplitIntoExpressions(*line, s);
@@ -189,12 +189,12 @@ void TMDIChild::WidenSelection() {
 void TMDIChild::NarrowSelection() {
   TOrlimoEdit& editor = *OrlimoEdit;
   if (!editor.HasSelection()) return;
-  const TEditorPos caret = editor.Caret();
+  const TTextPos caret = editor.Caret();
   TOrlimoFormula* line = Doc.Lines(caret.Line);
   if (!line) return;
-  const TEditorPos start = editor.SelectionStart();
-  const TEditorPos end = editor.SelectionEnd();
-  const TEditorPos last{end.Line, end.Column - 1};
+  const TTextPos start = editor.SelectionStart();
+  const TTextPos end = editor.SelectionEnd();
+  const TTextPos last{end.Line, end.Column - 1};
   const int c = line->IndexAtPos(caret == end ? last.Column : caret.Column);
   const TOrlimoElement* caretElement = line->GetElement(c);
   if (IsBlockMarker(caretElement)) {
@@ -202,7 +202,7 @@ void TMDIChild::NarrowSelection() {
     return;
   }
   const TBlockRange block = FindBlockAround(Doc, caret.Line, caret.Column);
-  if (block.Found && start == TEditorPos{block.StartLine, block.StartColumn} && end == BlockEnd(Doc, block)) {
+  if (block.Found && start == TTextPos{block.StartLine, block.StartColumn} && end == BlockEnd(Doc, block)) {
     // From the whole block to the expression of the caret's line that holds the caret.
     const TExpressionSplit split = SplitIntoExpressions(*line, CaretIndex(*line, caret.Column));
     const TOrlimoFormula* expression = split.Expressions ? split.Expressions->Lines(split.Expression) : nullptr;
@@ -229,13 +229,13 @@ void TMDIChild::NarrowSelection() {
 void TMDIChild::ReplaceSelection(const TOrlimoFormula& formula, bool caretAtStart) {
   TOrlimoEdit& editor = *OrlimoEdit;
   editor.BeginUpdate();
-  const TEditorPos caret = editor.Caret();
+  const TTextPos caret = editor.Caret();
   TOrlimoBuffer& buffer = FormulaBuffers()[ReplaceSlot];
   buffer.Clear();
   buffer.LoadFromString(FormulaPasteXml(Doc, caret.Line, caret.Column, formula));
   PasteBuffer(umRecord, ReplaceSlot, true);
   if (caretAtStart) {
-    const TEditorPos at = editor.Caret();
+    const TTextPos at = editor.Caret();
     editor.SetCaret({at.Line, std::max(0, at.Column - static_cast<int>(formula.GetText(0).size()))});
   }
   editor.DropSelection();
@@ -246,7 +246,7 @@ void TMDIChild::ReplaceSelection(const TOrlimoFormula& formula, bool caretAtStar
 
 void TMDIChild::ToggleTitle(int level) {
   if (level < 1 || level > 4) return;
-  TEditorPos caret = OrlimoEdit->Caret();
+  TTextPos caret = OrlimoEdit->Caret();
   const TOrlimoFormula* line = Doc.Lines(caret.Line);
   if (!line || MatrixAtPos(Doc, caret.Line, caret.Column).Found) return;
   int index = CaretIndex(*line, caret.Column);
@@ -290,7 +290,7 @@ void TMDIChild::DuplicateLine() {
   RefreshLine(editor.Caret().Line - 1);
   PasteBuffer(umRecord, UndoSlot, true);
   RefreshLine(editor.Caret().Line - 1);
-  const TEditorPos caret = editor.Caret();
+  const TTextPos caret = editor.Caret();
   editor.SetCaret({caret.Line - 1, 0});
 }
 
@@ -301,7 +301,7 @@ void TMDIChild::DeleteStructureMarkers() {
     QApplication::beep();
     return;
   }
-  const TEditorPos caret = editor.Caret();
+  const TTextPos caret = editor.Caret();
   TOrlimoFormula* line = Doc.Lines(caret.Line);
   const int index = line ? line->IndexAtPos(caret.Column) : -1;
   const TOrlimoElement* e = line ? line->GetElement(index) : nullptr;
@@ -337,7 +337,7 @@ void TMDIChild::DeleteStructureMarkers() {
 
 std::unique_ptr<TOrlimoFormulaList> TMDIChild::ExportBlock(bool trim) const {
   if (Doc.Empty() || (Doc.Count() == 1 && Doc.Lines(0)->Empty())) return nullptr;
-  const TEditorPos caret = OrlimoEdit->Caret();
+  const TTextPos caret = OrlimoEdit->Caret();
   const TOrlimoFormula* line = Doc.Lines(caret.Line);
   if (!line) return nullptr;
   const int index = CaretIndex(*line, caret.Column);

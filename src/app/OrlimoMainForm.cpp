@@ -424,7 +424,7 @@ void TOrlimoMainForm::SaveWorkingSpace() {
 
 void TOrlimoMainForm::UpdateStatus() {
   const TDocumentWindowBase* window = ActiveDocumentWindow();
-  const TDocumentPos caret = window ? window->Caret() : TDocumentPos{};
+  const TTextPos caret = window ? window->Caret() : TTextPos{};
   bool inText = false;
   if (window) inText = window->Document().IsInText(caret.Line, caret.Column, false);
 
@@ -454,7 +454,7 @@ void TOrlimoMainForm::UpdateStatus() {
 
   // The math and elements toolbars follow the context here once they exist.
   EnableItem("Tools", !inText);
-  const std::optional<TDocumentSelection> selection = window ? window->Selection() : std::nullopt;
+  const std::optional<TTextRange> selection = window ? window->Selection() : std::nullopt;
   const bool mathOnly = !selection || window->Document().ClassifyLines(selection->Start.Line, selection->End.Line,
                                                                        selection->End.Column, selection->Start.Column) == 0;
   for (const char* name : {"CalculateExpression", "CalculateAndShowExpression", "PasteCalculated"})

@@ -25,7 +25,7 @@ void InstallFormulaBuffers(TFormulaBuffers* buffers) { Installed = buffers; }
 
 std::string BufferCaption(int slot) { return "Buffer - " + std::to_string(slot - FirstUserSlot + 1); }
 
-bool CopyRangeToBuffer(const TOrlimoFormulaList& document, TOrlimoBuffer& buffer, const TDocRange& range, bool append) {
+bool CopyRangeToBuffer(const TOrlimoFormulaList& document, TOrlimoBuffer& buffer, const TTextRange& range, bool append) {
   const TOrlimoFormula* first = document.Lines(range.Start.Line);
   const TOrlimoFormula* last = document.Lines(range.End.Line);
   if (!first || !last || range.End.Line < range.Start.Line || range.Start.Column < 0 || range.End.Column < 0)
@@ -48,7 +48,7 @@ bool CopyRangeToBuffer(const TOrlimoFormulaList& document, TOrlimoBuffer& buffer
   return true;
 }
 
-bool CopySelectionToBuffer(const TOrlimoFormulaList& document, TOrlimoBuffer& buffer, const TDocRange& selection,
+bool CopySelectionToBuffer(const TOrlimoFormulaList& document, TOrlimoBuffer& buffer, const TTextRange& selection,
                            bool append) {
   const TOrlimoFormula* first = document.Lines(selection.Start.Line);
   const TOrlimoFormula* last = document.Lines(selection.End.Line);

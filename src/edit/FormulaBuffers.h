@@ -10,13 +10,6 @@
 
 namespace orlimo {
 
-// A range of a document lines from Start up to End, End.Column exclusive. A column at or
-// past its line's end means the line's end.
-struct TDocRange {
-  TCaret Start;
-  TCaret End;
-};
-
 // Lines of elements that an edit copies, stores or pastes.
 class TOrlimoBuffer : public TOrlimoFormulaList {
  public:
@@ -66,12 +59,12 @@ std::string BufferCaption(int slot);
 // Copies of the elements of a range into a buffer. Unless appending, the buffer is emptied
 // first; the first line of the range continues the buffer's last line. False for a line
 // outside the document or a negative column (the buffer stays as it was).
-bool CopyRangeToBuffer(const TOrlimoFormulaList& document, TOrlimoBuffer& buffer, const TDocRange& range, bool append);
+bool CopyRangeToBuffer(const TOrlimoFormulaList& document, TOrlimoBuffer& buffer, const TTextRange& range, bool append);
 
 // The same for a selection, refused (false, buffer unchanged) when the range would cut a
 // matrix or a block of element 363. A text section the copy opens but does not close loses
 // its title level in the buffer.
-bool CopySelectionToBuffer(const TOrlimoFormulaList& document, TOrlimoBuffer& buffer, const TDocRange& selection,
+bool CopySelectionToBuffer(const TOrlimoFormulaList& document, TOrlimoBuffer& buffer, const TTextRange& selection,
                            bool append);
 
 // Changes a buffer that is about to be pasted into a text section so that its mathematics

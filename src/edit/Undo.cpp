@@ -91,19 +91,19 @@ void TEditHistory::Trim(TOrlimoFormula& line) const {
   if (!KeepTrailingBlanks) line.TrimTrailingBlanks();
 }
 
-TEditResult TEditHistory::Cut(const TDocRange& range, TOrlimoFormulaList& removed) {
+TEditResult TEditHistory::Cut(const TTextRange& range, TOrlimoFormulaList& removed) {
   TOrlimoBuffer copy;
   if (!CopyRangeToBuffer(Document, copy, range, false)) return {};
   // The deletion starts at the start of the element under the start column.
   const TOrlimoFormula& first = *Document.Lines(range.Start.Line);
   const int index = ElementIndexAt(first, range.Start.Column);
-  const TCaret start{range.Start.Line, index < first.Count() ? first.PosOfIndex(index) : range.Start.Column};
+  const TTextPos start{range.Start.Line, index < first.Count() ? first.PosOfIndex(index) : range.Start.Column};
   if (!Document.DeleteSelection(range.Start.Line, range.Start.Column, range.End.Line, range.End.Column)) return {};
   removed.AppendCopies(copy);
   return {true, {range.Start.Line, range.End.Line - range.Start.Line + 1, 1}, start};
 }
 
-TEditResult TEditHistory::DeleteRange(const TDocRange& range, int mode) {
+TEditResult TEditHistory::DeleteRange(const TTextRange& range, int mode) {
   std::unique_ptr<TOrlimoUndoBuffer> record =
       NewRecord(range.Start.Line, range.Start.Column, mode == umGrouped, TUndoKind::Deleted);
   const TEditResult result = Cut(range, record->Content);
@@ -114,17 +114,17 @@ TEditResult TEditHistory::DeleteRange(const TDocRange& range, int mode) {
   return result;
 }
 
-bool TEditHistory::CopySelectionToBuffer(int slot, const TDocRange& selection, bool append) const {
+bool TEditHistory::CopySelectionToBuffer(int slot, const TTextRange& selection, bool append) const {
   TOrlimoBuffer* buffer = FormulaBuffers().Slot(slot);
   return buffer && orlimo::CopySelectionToBuffer(Document, *buffer, selection, append);
 }
 
-TEditResult TEditHistory::CutSelectionToBuffer(int slot, const TDocRange& selection, bool append) {
+TEditResult TEditHistory::CutSelectionToBuffer(int slot, const TTextRange& selection, bool append) {
   if (!CopySelectionToBuffer(slot, selection, append)) return {};
   return DeleteRange(selection, umRecord);
 }
 
-TEditResult TEditHistory::PasteBuffer(int mode, int slot, bool adjust, TCaret caret, std::optional<TDocRange> replaced) {
+TEditResult TEditHistory::PasteBuffer(int mode, int slot, bool adjust, TTextPos caret, std::optional<TTextRange> replaced) {
   TOrlimoBuffer* buffer = FormulaBuffers().Slot(slot);
   if (!buffer || buffer->Empty()) return {};
   const bool recorded = mode == umRecord || mode == umGrouped;
@@ -150,14 +150,14 @@ TEditResult TEditHistory::PasteBuffer(int mode, int slot, bool adjust, TCaret ca
   }
 
   if (adjust && Document.IsInText(caret.Line, caret.Column, false)) AdjustForText(*buffer);
-  TCaret at = caret;
+  TTextPos at = caret;
   const TEditResult inserted = Insert(*buffer, at);
   Then(result, inserted);
   if (inserted.Done && recorded) PushUndoRecord(at.Line, at.Column, mode == umGrouped, TUndoKind::Inserted, *buffer);
   return result;
 }
 
-bool TEditHistory::PasteAllowed(const TOrlimoFormulaList& buffer, TCaret caret) const {
+bool TEditHistory::PasteAllowed(const TOrlimoFormulaList& buffer, TTextPos caret) const {
   if (HoldsBlockMarker(buffer) && IsInsideBlock(Document, caret.Line, caret.Column)) return false;
   const TMatrixRange matrix = MatrixAtPos(Document, caret.Line, caret.Column);
   if (!matrix.Found) return true;
@@ -166,7 +166,7 @@ bool TEditHistory::PasteAllowed(const TOrlimoFormulaList& buffer, TCaret caret) 
   return buffer.Count() == 1 && buffer.Lines(0)->ClassifyRange(0, -1) == 0 && !FindMatrix(buffer, 0, 0, false).Found;
 }
 
-TEditResult TEditHistory::Insert(const TOrlimoFormulaList& content, TCaret& at) {
+TEditResult TEditHistory::Insert(const TOrlimoFormulaList& content, TTextPos& at) {
   TOrlimoFormula* line = Document.Lines(at.Line);
   if (!line || content.Empty()) return {};
   const int length = line->TextLength();
@@ -187,12 +187,12 @@ TEditResult TEditHistory::Insert(const TOrlimoFormulaList& content, TCaret& at) 
     line = Document.InsertLine(at.Line + k);
     line->CopyFrom(*content.Lines(k), 0, TCopyMode::Copy);
   }
-  const TCaret end{at.Line + lines - 1, line->TextLength()};
+  const TTextPos end{at.Line + lines - 1, line->TextLength()};
   line->CopyFrom(tail, 0, TCopyMode::Move);
   return {true, {at.Line, 1, lines}, end};
 }
 
-TEditResult TEditHistory::Remove(const TOrlimoFormulaList& content, TCaret start) {
+TEditResult TEditHistory::Remove(const TOrlimoFormulaList& content, TTextPos start) {
   const int lines = content.Count();
   TOrlimoFormula* first = Document.Lines(start.Line);
   TOrlimoFormula* last = Document.Lines(start.Line + lines - 1);
@@ -236,7 +236,7 @@ TEditResult TEditHistory::Split(int line, int column, bool trim) {
 TEditResult TEditHistory::ApplyUndoRecord(const TOrlimoUndoBuffer& record, bool redo) {
   ++UndoNesting;
   TEditResult result;
-  TCaret at{record.Line, record.Column};
+  TTextPos at{record.Line, record.Column};
   try {
     switch (record.UndoRecordKind) {
       case TUndoKind::Inserted:

@@ -31,7 +31,7 @@ struct TLineChange {
 struct TEditResult {
   bool Done = false;  // false: refused or nothing to do; nothing changed
   TLineChange Lines;
-  TCaret Caret;
+  TTextPos Caret;
 };
 
 enum class TUndoKind : uint8_t {
@@ -93,17 +93,17 @@ class TEditHistory {
 
   // Deletes a range (the document decides whether it may), recorded by mode as deleted
   // elements; the first line loses its trailing blanks unless they are kept.
-  TEditResult DeleteRange(const TDocRange& range, int mode);
+  TEditResult DeleteRange(const TTextRange& range, int mode);
 
-  bool CopySelectionToBuffer(int slot, const TDocRange& selection, bool append) const;
+  bool CopySelectionToBuffer(int slot, const TTextRange& selection, bool append) const;
   // Copies, then deletes the selection with a record.
-  TEditResult CutSelectionToBuffer(int slot, const TDocRange& selection, bool append);
+  TEditResult CutSelectionToBuffer(int slot, const TTextRange& selection, bool append);
   // Inserts a buffer at the caret, first deleting `replaced` (the selection, when persistent
   // blocks are off). With adjust, a buffer pasted into a text section is made to fit it
   // (AdjustForText, which changes the buffer). A paste of a block into a block, or into a
   // matrix of anything but one line of mathematics (except on the matrix's opening marker),
   // is refused and changes nothing.
-  TEditResult PasteBuffer(int mode, int slot, bool adjust, TCaret caret, std::optional<TDocRange> replaced = {});
+  TEditResult PasteBuffer(int mode, int slot, bool adjust, TTextPos caret, std::optional<TTextRange> replaced = {});
 
   TEditResult ApplyUndoRecord(const TOrlimoUndoBuffer& record, bool redo);
   // One step: the top record and every grouped record below it.
@@ -113,14 +113,14 @@ class TEditHistory {
  private:
   void Record(std::unique_ptr<TOrlimoUndoBuffer> record);
   // Copies a range into `removed` and deletes it from the document, trailing blanks left.
-  TEditResult Cut(const TDocRange& range, TOrlimoFormulaList& removed);
+  TEditResult Cut(const TTextRange& range, TOrlimoFormulaList& removed);
   // Inserts lines at `at` (padding the line up to it); `at` becomes where they begin.
-  TEditResult Insert(const TOrlimoFormulaList& content, TCaret& at);
+  TEditResult Insert(const TOrlimoFormulaList& content, TTextPos& at);
   // Takes out what Insert put in at `start`.
-  TEditResult Remove(const TOrlimoFormulaList& content, TCaret start);
+  TEditResult Remove(const TOrlimoFormulaList& content, TTextPos start);
   TEditResult Join(int line, int column);
   TEditResult Split(int line, int column, bool trim);
-  bool PasteAllowed(const TOrlimoFormulaList& buffer, TCaret caret) const;
+  bool PasteAllowed(const TOrlimoFormulaList& buffer, TTextPos caret) const;
   void Trim(TOrlimoFormula& line) const;
 
   TOrlimoFormulaList& Document;

@@ -27,9 +27,9 @@ TEditorAccessible::TEditorAccessible(TEditorControl* editor) : QAccessibleWidget
 
 TEditorControl* TEditorAccessible::Editor() const { return static_cast<TEditorControl*>(widget()); }
 
-TEditorPos TEditorAccessible::PosOf(int offset) const { return Editor()->Content().PosOfOffset(offset, 1); }
+TTextPos TEditorAccessible::PosOf(int offset) const { return Editor()->Content().PosOfOffset(offset, 1); }
 
-int TEditorAccessible::OffsetOf(TEditorPos pos) const { return static_cast<int>(Editor()->Content().Offset(pos, 1)); }
+int TEditorAccessible::OffsetOf(TTextPos pos) const { return static_cast<int>(Editor()->Content().Offset(pos, 1)); }
 
 void* TEditorAccessible::interface_cast(QAccessible::InterfaceType type) {
   if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -81,7 +81,7 @@ int TEditorAccessible::characterCount() const { return static_cast<int>(Editor()
 void TEditorAccessible::Unit(int offset, QAccessible::TextBoundaryType boundaryType, int& start, int& end) const {
   const TEditorText& content = Editor()->Content();
   const int count = characterCount();
-  const TEditorPos pos = PosOf(offset);
+  const TTextPos pos = PosOf(offset);
   const int lineStart = OffsetOf({pos.Line, 0});
   const int lineEnd = pos.Line + 1 < content.LineCount() ? OffsetOf({pos.Line + 1, 0}) : count;
   switch (boundaryType) {

@@ -50,8 +50,8 @@ class TEditorAccessible : public QAccessibleWidget,
 
  private:
   TEditorControl* Editor() const;
-  TEditorPos PosOf(int offset) const;
-  int OffsetOf(TEditorPos pos) const;
+  TTextPos PosOf(int offset) const;
+  int OffsetOf(TTextPos pos) const;
   // The unit of the given kind around an offset, as [start, end).
   void Unit(int offset, QAccessible::TextBoundaryType boundaryType, int& start, int& end) const;
 };

@@ -105,7 +105,7 @@ void TEditorControl::SetLineText(int line, std::string text) {
 
 // --- Caret and screen -------------------------------------------------------------------
 
-void TEditorControl::SetCaret(TEditorPos pos) { MoveCaret(pos, false, true); }
+void TEditorControl::SetCaret(TTextPos pos) { MoveCaret(pos, false, true); }
 
 int TEditorControl::TopRow() const { return verticalScrollBar()->value(); }
 
@@ -116,18 +116,18 @@ void TEditorControl::SetTopRow(int row) {
 
 int TEditorControl::VisibleRows() const { return std::max(1, viewport()->height() / RowH); }
 
-QRect TEditorControl::CellRect(TEditorPos pos) const {
+QRect TEditorControl::CellRect(TTextPos pos) const {
   const TVisualPos v = VisualOf(pos);
   return {(v.Column - horizontalScrollBar()->value()) * CellW, (v.Row - TopRow()) * RowH, CellW, RowH};
 }
 
-TEditorPos TEditorControl::PosAtPoint(QPoint point) const {
+TTextPos TEditorControl::PosAtPoint(QPoint point) const {
   const int row = TopRow() + (point.y() >= 0 ? point.y() / RowH : -1);
   const int column = horizontalScrollBar()->value() + std::max(0, (point.x() + CellW / 2) / CellW);
   return ClampCaret(PosOf({row, column}));
 }
 
-void TEditorControl::EnsureVisible(TEditorPos pos) {
+void TEditorControl::EnsureVisible(TTextPos pos) {
   UpdateScrollBars();
   const TVisualPos v = VisualOf(pos);
   const int rows = VisibleRows();
@@ -145,7 +145,7 @@ void TEditorControl::EnsureVisible(TEditorPos pos) {
 
 // --- Selection --------------------------------------------------------------------------
 
-TEditorPos TEditorControl::Clamped(TEditorPos pos) const {
+TTextPos TEditorControl::Clamped(TTextPos pos) const {
   pos.Line = std::clamp(pos.Line, 0, LineCount() - 1);
   pos.Column = std::clamp(pos.Column, 0, Lines.LineLength(pos.Line));
   return pos;
@@ -153,11 +153,11 @@ TEditorPos TEditorControl::Clamped(TEditorPos pos) const {
 
 bool TEditorControl::HasSelection() const { return Selected && Clamped(SelAnchor) != Clamped(SelActive); }
 
-TEditorPos TEditorControl::SelectionStart() const {
+TTextPos TEditorControl::SelectionStart() const {
   return HasSelection() ? std::min(Clamped(SelAnchor), Clamped(SelActive)) : CaretPos;
 }
 
-TEditorPos TEditorControl::SelectionEnd() const {
+TTextPos TEditorControl::SelectionEnd() const {
   return HasSelection() ? std::max(Clamped(SelAnchor), Clamped(SelActive)) : CaretPos;
 }
 
@@ -165,7 +165,7 @@ std::string TEditorControl::SelectedText() const {
   return HasSelection() ? WithCrLf(Lines.Range(SelectionStart(), SelectionEnd())) : std::string();
 }
 
-void TEditorControl::Select(TEditorPos from, TEditorPos to) {
+void TEditorControl::Select(TTextPos from, TTextPos to) {
   TUpdate update(*this);
   SelAnchor = ClampCaret(from);
   SelActive = ClampCaret(to);
@@ -189,7 +189,7 @@ void TEditorControl::DropSelection() {
   Notify(pSelection);
 }
 
-void TEditorControl::ExtendSelection(TEditorPos to) {
+void TEditorControl::ExtendSelection(TTextPos to) {
   if (!HasSelection() || CaretPos != SelActive) SelAnchor = CaretPos;
   SelActive = to;
   Selected = true;
@@ -199,7 +199,7 @@ void TEditorControl::ExtendSelection(TEditorPos to) {
 
 // --- Caret moves ------------------------------------------------------------------------
 
-TEditorPos TEditorControl::ClampCaret(TEditorPos pos) const {
+TTextPos TEditorControl::ClampCaret(TTextPos pos) const {
   pos.Line = std::clamp(pos.Line, 0, LineCount() - 1);
   pos.Column = std::max(0, pos.Column);
   const int length = Lines.LineLength(pos.Line);
@@ -209,7 +209,7 @@ TEditorPos TEditorControl::ClampCaret(TEditorPos pos) const {
   return {pos.Line, std::min(pos.Column, lastRowStart + std::max(Margin, length - lastRowStart))};
 }
 
-void TEditorControl::PlaceCaret(TEditorPos pos) {
+void TEditorControl::PlaceCaret(TTextPos pos) {
   if (pos == CaretPos) return;
   const int oldRow = VisualOf(CaretPos).Row;
   CaretPos = pos;
@@ -219,7 +219,7 @@ void TEditorControl::PlaceCaret(TEditorPos pos) {
   Notify(pCaret);
 }
 
-void TEditorControl::MoveCaret(TEditorPos target, bool extend, bool keepSelection) {
+void TEditorControl::MoveCaret(TTextPos target, bool extend, bool keepSelection) {
   TUpdate update(*this);
   target = ClampCaret(target);
   if (target != CaretPos && OnSetCaret) {
@@ -233,7 +233,7 @@ void TEditorControl::MoveCaret(TEditorPos target, bool extend, bool keepSelectio
   PlaceCaret(target);
 }
 
-TEditorPos TEditorControl::RowMove(int rows) const {
+TTextPos TEditorControl::RowMove(int rows) const {
   TVisualPos v = VisualOf(CaretPos);
   v.Row = std::clamp(v.Row + rows, 0, RowCount() - 1);
   return PosOf(v);
@@ -242,7 +242,7 @@ TEditorPos TEditorControl::RowMove(int rows) const {
 void TEditorControl::PageMove(int direction, bool extend) {
   TUpdate update(*this);
   const int rows = VisibleRows();
-  const TEditorPos target = RowMove(direction * rows);
+  const TTextPos target = RowMove(direction * rows);
   SetTopRow(TopRow() + direction * rows);
   MoveCaret(target, extend);
 }
@@ -269,7 +269,7 @@ void TEditorControl::ExecuteCommand(int command) {
     GotoBookmark(command - ecGotoBookmark0);
     return;
   }
-  const TEditorPos caret = CaretPos;
+  const TTextPos caret = CaretPos;
   const int last = LineCount() - 1;
   const bool select = command == ecSelLeft || command == ecSelRight || command == ecSelUp || command == ecSelDown ||
                       command == ecSelLineStart || command == ecSelLineEnd || command == ecSelDocStart ||
@@ -365,7 +365,7 @@ bool TEditorControl::CanEdit() {
   return false;
 }
 
-bool TEditorControl::FitsLineLimit(TEditorPos at, std::string_view text) const {
+bool TEditorControl::FitsLineLimit(TTextPos at, std::string_view text) const {
   if (WordWrap()) return true;
   const int tail = std::max(0, Lines.LineLength(at.Line) - at.Column);
   int length = at.Column;  // of the line being built
@@ -381,12 +381,12 @@ bool TEditorControl::FitsLineLimit(TEditorPos at, std::string_view text) const {
   return length + tail <= MaxLineLength;
 }
 
-void TEditorControl::MovePositions(const std::function<void(TEditorPos&)>& move) {
+void TEditorControl::MovePositions(const std::function<void(TTextPos&)>& move) {
   move(SelAnchor);
   move(SelActive);
   for (auto& mark : Bookmarks)
     if (mark) move(*mark);
-  TEditorPos caret = CaretPos;
+  TTextPos caret = CaretPos;
   move(caret);
   PlaceCaret(caret);
 }
@@ -400,17 +400,17 @@ void TEditorControl::TextChanged(int line, int rowsBefore, bool linesChanged) {
   Notify(pText | pView);
 }
 
-TEditorPos TEditorControl::InsertText(TEditorPos at, std::string_view text) {
+TTextPos TEditorControl::InsertText(TTextPos at, std::string_view text) {
   const int rowsBefore = Lines.RowsOfLine(at.Line);
-  const TEditorPos from = Clamped(at);  // blanks up to `at` come first
-  const TEditorPos end = Lines.Insert(at, text);
+  const TTextPos from = Clamped(at);  // blanks up to `at` come first
+  const TTextPos end = Lines.Insert(at, text);
   for (int i = at.Line; i <= end.Line; ++i) Widest = std::max(Widest, Lines.LineLength(i));
   if (QAccessible::isActive()) {
     QAccessibleTextInsertEvent event(this, static_cast<int>(Lines.Offset(from, 1)),
                                      EditorString(Lines.Range(from, end)));
     QAccessible::updateAccessibility(&event);
   }
-  MovePositions([&](TEditorPos& p) {
+  MovePositions([&](TTextPos& p) {
     if (p.Line == at.Line && p.Column >= at.Column)
       p = {end.Line, end.Column + p.Column - at.Column};
     else if (p.Line > at.Line)
@@ -420,7 +420,7 @@ TEditorPos TEditorControl::InsertText(TEditorPos at, std::string_view text) {
   return end;
 }
 
-void TEditorControl::RemoveText(TEditorPos from, TEditorPos to, bool keepPositions) {
+void TEditorControl::RemoveText(TTextPos from, TTextPos to, bool keepPositions) {
   from = Clamped(from);
   to = Clamped(to);
   if (to < from) std::swap(from, to);
@@ -433,7 +433,7 @@ void TEditorControl::RemoveText(TEditorPos from, TEditorPos to, bool keepPositio
     QAccessible::updateAccessibility(&event);
   }
   if (!keepPositions) {
-    MovePositions([&](TEditorPos& p) {
+    MovePositions([&](TTextPos& p) {
       if (p <= from) return;
       if (p <= to)
         p = from;
@@ -483,7 +483,7 @@ bool TEditorControl::InsertLineBreak() {
 bool TEditorControl::DeleteChars(int count) {
   if (count <= 0 || !CanEdit()) return false;
   TUpdate update(*this);
-  const TEditorPos caret = CaretPos;
+  const TTextPos caret = CaretPos;
   const int length = Lines.LineLength(caret.Line);
   if (caret.Column < length) {
     RemoveText(caret, {caret.Line, std::min(length, caret.Column + count)});
@@ -500,7 +500,7 @@ bool TEditorControl::DeleteChars(int count) {
 bool TEditorControl::Backspace() {
   if (!CanEdit()) return false;
   TUpdate update(*this);
-  const TEditorPos caret = CaretPos;
+  const TTextPos caret = CaretPos;
   const int length = Lines.LineLength(caret.Line);
   if (caret.Column > length) {
     PlaceCaret({caret.Line, caret.Column - 1});
@@ -518,8 +518,8 @@ bool TEditorControl::Backspace() {
 bool TEditorControl::DeleteSelection() {
   if (!HasSelection() || !CanEdit()) return false;
   TUpdate update(*this);
-  const TEditorPos from = SelectionStart();
-  const TEditorPos to = SelectionEnd();
+  const TTextPos from = SelectionStart();
+  const TTextPos to = SelectionEnd();
   DropSelection();
   RemoveText(from, to);
   PlaceCaret(from);
@@ -545,7 +545,7 @@ void TEditorControl::TypeChar(char key) {
     InsertLineBreak();
     return;
   }
-  const TEditorPos caret = CaretPos;
+  const TTextPos caret = CaretPos;
   if (OverwriteMode && caret.Column < Lines.LineLength(caret.Line)) RemoveText(caret, {caret.Line, caret.Column + 1});
   InsertAtCaret(std::string_view(&key, 1));
 }
@@ -602,7 +602,7 @@ void TEditorControl::SetReadOnly(bool on) {
 
 // --- Bookmarks and fonts ----------------------------------------------------------------
 
-void TEditorControl::SetBookmark(int n, TEditorPos pos) {
+void TEditorControl::SetBookmark(int n, TTextPos pos) {
   if (n >= 0 && n < static_cast<int>(Bookmarks.size())) Bookmarks[n] = ClampCaret(pos);
 }
 
@@ -610,12 +610,12 @@ void TEditorControl::ClearBookmark(int n) {
   if (n >= 0 && n < static_cast<int>(Bookmarks.size())) Bookmarks[n].reset();
 }
 
-std::optional<TEditorPos> TEditorControl::Bookmark(int n) const {
+std::optional<TTextPos> TEditorControl::Bookmark(int n) const {
   return n >= 0 && n < static_cast<int>(Bookmarks.size()) ? Bookmarks[n] : std::nullopt;
 }
 
 bool TEditorControl::GotoBookmark(int n) {
-  const std::optional<TEditorPos> mark = Bookmark(n);
+  const std::optional<TTextPos> mark = Bookmark(n);
   if (!mark) return false;
   MoveCaret(*mark, false);
   return true;
@@ -783,7 +783,7 @@ void TEditorControl::mousePressEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
   if (OnMouseDown && OnMouseDown(event->button(), event->modifiers(), point)) return;
   if (event->button() != Qt::LeftButton) return;
-  TEditorPos pos = PosAtPoint(point);
+  TTextPos pos = PosAtPoint(point);
   if (OnMouseToCaret) OnMouseToCaret(pos);
   TUpdate update(*this);
   pos = ClampCaret(pos);
@@ -797,7 +797,7 @@ void TEditorControl::mousePressEvent(QMouseEvent* event) {
 
 void TEditorControl::mouseMoveEvent(QMouseEvent* event) {
   if (!Dragging || !(event->buttons() & Qt::LeftButton)) return;
-  TEditorPos pos = PosAtPoint(event->position().toPoint());
+  TTextPos pos = PosAtPoint(event->position().toPoint());
   if (OnMouseToCaret) OnMouseToCaret(pos);
   TUpdate update(*this);
   pos = ClampCaret(pos);

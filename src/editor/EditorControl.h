@@ -61,9 +61,9 @@ class TEditorControl : public QAbstractScrollArea {
   void SetLineText(int line, std::string text);
 
   // --- Caret, in document line and column.
-  TEditorPos Caret() const { return CaretPos; }
+  TTextPos Caret() const { return CaretPos; }
   // Moves the caret through OnSetCaret; the selection is left alone.
-  void SetCaret(TEditorPos pos);
+  void SetCaret(TTextPos pos);
 
   // --- Visual rows (word wrap) and the screen.
   int RowCount() const { return Lines.RowCount(); }
@@ -71,8 +71,8 @@ class TEditorControl : public QAbstractScrollArea {
   int LineToRow(int line) const { return Lines.FirstRowOfLine(line); }
   // The column inside its line at which a row begins.
   int RowStartColumn(int row) const { return Lines.RowStart(row); }
-  TVisualPos VisualOf(TEditorPos pos) const { return Lines.VisualOf(pos); }
-  TEditorPos PosOf(TVisualPos pos) const { return Lines.PosOf(pos); }
+  TVisualPos VisualOf(TTextPos pos) const { return Lines.VisualOf(pos); }
+  TTextPos PosOf(TVisualPos pos) const { return Lines.PosOf(pos); }
   int TopRow() const;
   void SetTopRow(int row);
   // Rows that fit wholly in the window (at least 1).
@@ -80,21 +80,21 @@ class TEditorControl : public QAbstractScrollArea {
   int CellWidth() const { return CellW; }
   int RowHeight() const { return RowH; }
   // The cell of a position and the position nearest a point, in viewport coordinates.
-  QRect CellRect(TEditorPos pos) const;
-  TEditorPos PosAtPoint(QPoint point) const;
-  void EnsureVisible(TEditorPos pos);
+  QRect CellRect(TTextPos pos) const;
+  TTextPos PosAtPoint(QPoint point) const;
+  void EnsureVisible(TTextPos pos);
 
   // --- Selection. Its ends count at most to their line's end.
   bool HasSelection() const;
   // The ordered ends; the caret for both without a selection.
-  TEditorPos SelectionStart() const;
-  TEditorPos SelectionEnd() const;
+  TTextPos SelectionStart() const;
+  TTextPos SelectionEnd() const;
   // Flat offsets over the text with CR LF line breaks (two characters each).
   long long SelStart() const { return Lines.Offset(SelectionStart(), 2); }
   long long SelLength() const { return Lines.Offset(SelectionEnd(), 2) - SelStart(); }
   std::string SelectedText() const;
   // Selects from `from` to `to` and puts the caret at `to` as given (no OnSetCaret).
-  void Select(TEditorPos from, TEditorPos to);
+  void Select(TTextPos from, TTextPos to);
   void SelectAll();
   void DropSelection();
 
@@ -157,9 +157,9 @@ class TEditorControl : public QAbstractScrollArea {
 
   // --- Ten bookmarks, 0 to 9; they move with the text.
   void SetBookmark(int n) { SetBookmark(n, CaretPos); }
-  void SetBookmark(int n, TEditorPos pos);
+  void SetBookmark(int n, TTextPos pos);
   void ClearBookmark(int n);
-  std::optional<TEditorPos> Bookmark(int n) const;
+  std::optional<TTextPos> Bookmark(int n) const;
   // Moves the caret there (through OnSetCaret); false for an unset bookmark.
   bool GotoBookmark(int n);
 
@@ -189,9 +189,9 @@ class TEditorControl : public QAbstractScrollArea {
   // Before the caret moves to a new position by a command, SetCaret or a bookmark; the
   // handler may change the target. Caret() still answers the old position. Edits place the
   // caret without asking.
-  std::function<void(TEditorPos& target)> OnSetCaret;
+  std::function<void(TTextPos& target)> OnSetCaret;
   // The position a mouse click or drag puts the caret on; the handler may change it.
-  std::function<void(TEditorPos& pos)> OnMouseToCaret;
+  std::function<void(TTextPos& pos)> OnMouseToCaret;
   std::function<void(int command)> OnUserCommand;
   // Caret, selection, text or a mode changed.
   std::function<void()> OnChangeStatus;
@@ -222,10 +222,10 @@ class TEditorControl : public QAbstractScrollArea {
   class TUpdate;
 
   bool CanEdit();
-  bool FitsLineLimit(TEditorPos at, std::string_view text) const;
-  TEditorPos InsertText(TEditorPos at, std::string_view text);
+  bool FitsLineLimit(TTextPos at, std::string_view text) const;
+  TTextPos InsertText(TTextPos at, std::string_view text);
   // Removes text; positions after it move back unless `keepPositions` (trailing blanks).
-  void RemoveText(TEditorPos from, TEditorPos to, bool keepPositions = false);
+  void RemoveText(TTextPos from, TTextPos to, bool keepPositions = false);
   void TrimLine(int line);
   void TextChanged(int line, int rowsBefore, bool linesChanged);
   bool InsertLineBreak();
@@ -234,15 +234,15 @@ class TEditorControl : public QAbstractScrollArea {
   void TypeChar(char key);
 
   // A caret move that asks OnSetCaret; a plain move drops a selection that is not persistent.
-  void MoveCaret(TEditorPos target, bool extend, bool keepSelection = false);
-  void PlaceCaret(TEditorPos pos);
-  void ExtendSelection(TEditorPos to);
-  TEditorPos ClampCaret(TEditorPos pos) const;
-  TEditorPos Clamped(TEditorPos pos) const;
-  TEditorPos RowMove(int rows) const;
+  void MoveCaret(TTextPos target, bool extend, bool keepSelection = false);
+  void PlaceCaret(TTextPos pos);
+  void ExtendSelection(TTextPos to);
+  TTextPos ClampCaret(TTextPos pos) const;
+  TTextPos Clamped(TTextPos pos) const;
+  TTextPos RowMove(int rows) const;
   void PageMove(int direction, bool extend);
   void ScrollLine(int direction);
-  void MovePositions(const std::function<void(TEditorPos&)>& move);
+  void MovePositions(const std::function<void(TTextPos&)>& move);
 
   void Notify(unsigned pending);
   void Flush();
@@ -256,8 +256,8 @@ class TEditorControl : public QAbstractScrollArea {
   QFont CellFont(const TCharAttr& attr, bool& fitsCells);
 
   TEditorText Lines;
-  TEditorPos CaretPos;
-  TEditorPos SelAnchor, SelActive;
+  TTextPos CaretPos;
+  TTextPos SelAnchor, SelActive;
   bool Selected = false;
   bool OverwriteMode = false;
   bool Persistent = false;
@@ -269,7 +269,7 @@ class TEditorControl : public QAbstractScrollArea {
   bool MarginVisible = true;
   QColor MarginColor{192, 192, 192};
   TEditorKeyMap Keys = TEditorKeyMap::Default();
-  std::array<std::optional<TEditorPos>, 10> Bookmarks;
+  std::array<std::optional<TTextPos>, 10> Bookmarks;
   std::vector<QString> FontFamilies{QString()};
   struct TCellFont {
     int Index;

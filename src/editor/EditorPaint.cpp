@@ -67,7 +67,7 @@ void TEditorControl::DrawRow(QPainter& painter, int row, int y, int firstColumn,
   // one selected cell after the line's end.
   int selFrom = INT_MAX, selTo = INT_MIN;
   if (HasSelection()) {
-    const TEditorPos start = SelectionStart(), end = SelectionEnd();
+    const TTextPos start = SelectionStart(), end = SelectionEnd();
     if (line >= start.Line && line <= end.Line) {
       selFrom = (line == start.Line ? start.Column : 0) - rowStart;
       const bool lastRow = rowStart + static_cast<int>(text.size()) == Lines.LineLength(line);

@@ -52,7 +52,7 @@ void TEditorText::SetLine(int line, std::string text) {
   Changed(line, Relayout(line));
 }
 
-TEditorPos TEditorText::Insert(TEditorPos at, std::string_view text) {
+TTextPos TEditorText::Insert(TTextPos at, std::string_view text) {
   std::string& line = Lines[at.Line].Text;
   if (at.Column > LineLength(at.Line)) line.resize(static_cast<std::size_t>(at.Column), ' ');
   const std::vector<std::string_view> pieces = SplitLines(text);
@@ -66,7 +66,7 @@ TEditorPos TEditorText::Insert(TEditorPos at, std::string_view text) {
   line += pieces.front();
   std::vector<TLine> added;
   for (std::size_t i = 1; i < pieces.size(); ++i) added.push_back({std::string(pieces[i]), {}});
-  const TEditorPos end{at.Line + static_cast<int>(added.size()), static_cast<int>(pieces.back().size())};
+  const TTextPos end{at.Line + static_cast<int>(added.size()), static_cast<int>(pieces.back().size())};
   added.back().Text += tail;
   Lines.insert(Lines.begin() + at.Line + 1, std::make_move_iterator(added.begin()),
                std::make_move_iterator(added.end()));
@@ -75,7 +75,7 @@ TEditorPos TEditorText::Insert(TEditorPos at, std::string_view text) {
   return end;
 }
 
-std::string TEditorText::Range(TEditorPos from, TEditorPos to) const {
+std::string TEditorText::Range(TTextPos from, TTextPos to) const {
   if (to < from) std::swap(from, to);
   const int fromColumn = std::min(from.Column, LineLength(from.Line));
   const int toColumn = std::min(to.Column, LineLength(to.Line));
@@ -87,7 +87,7 @@ std::string TEditorText::Range(TEditorPos from, TEditorPos to) const {
   return text;
 }
 
-std::string TEditorText::Remove(TEditorPos from, TEditorPos to) {
+std::string TEditorText::Remove(TTextPos from, TTextPos to) {
   if (to < from) std::swap(from, to);
   std::string removed = Range(from, to);
   if (removed.empty()) return removed;
@@ -198,7 +198,7 @@ std::string_view TEditorText::RowText(int row) const {
   return std::string_view(Line(span.Line)).substr(span.Start, span.End - span.Start);
 }
 
-TVisualPos TEditorText::VisualOf(TEditorPos pos) const {
+TVisualPos TEditorText::VisualOf(TTextPos pos) const {
   const int line = std::clamp(pos.Line, 0, LineCount() - 1);
   if (!Wrapping) return {line, pos.Column};
   const std::vector<int>& breaks = Lines[line].Breaks;
@@ -206,19 +206,19 @@ TVisualPos TEditorText::VisualOf(TEditorPos pos) const {
   return {FirstRowOfLine(line) + index, pos.Column - (index == 0 ? 0 : breaks[index - 1])};
 }
 
-TEditorPos TEditorText::PosOf(TVisualPos pos) const {
+TTextPos TEditorText::PosOf(TVisualPos pos) const {
   const TRowSpan span = SpanOfRow(pos.Row);
   const int column = span.Start + std::max(0, pos.Column);
   return {span.Line, span.LastOfLine ? column : std::min(column, span.End - 1)};
 }
 
-long long TEditorText::Offset(TEditorPos pos, int breakLength) const {
+long long TEditorText::Offset(TTextPos pos, int breakLength) const {
   const int line = std::clamp(pos.Line, 0, LineCount() - 1);
   UpdateCharPrefix(line);
   return FirstChar[line] + static_cast<long long>(line) * breakLength + std::clamp(pos.Column, 0, LineLength(line));
 }
 
-TEditorPos TEditorText::PosOfOffset(long long offset, int breakLength) const {
+TTextPos TEditorText::PosOfOffset(long long offset, int breakLength) const {
   UpdateCharPrefix(LineCount());
   // The last line whose start is at or before the offset.
   int low = 0, high = LineCount() - 1;

@@ -11,15 +11,9 @@
 #include <string_view>
 #include <vector>
 
-namespace orlimo {
+#include "text/TextPos.h"
 
-// A place in the document: line and column, both from 0. Columns beyond a line's end are
-// valid places for the caret (virtual blanks).
-struct TEditorPos {
-  int Line = 0;
-  int Column = 0;
-  auto operator<=>(const TEditorPos&) const = default;
-};
+namespace orlimo {
 
 // A place on the screen grid: visual row and the column inside that row, both from 0.
 struct TVisualPos {
@@ -44,12 +38,12 @@ class TEditorText {
 
   // Inserts `text` (line breaks as in SetText) at `at`; a column beyond the line's end is
   // first reached with blanks. Answers the position just after the inserted text.
-  TEditorPos Insert(TEditorPos at, std::string_view text);
+  TTextPos Insert(TTextPos at, std::string_view text);
   // Removes the characters between two positions (in either order; columns beyond a line's
   // end count as its end) and answers them, lines joined by "\n".
-  std::string Remove(TEditorPos from, TEditorPos to);
+  std::string Remove(TTextPos from, TTextPos to);
   // The characters between two positions, as Remove would take them.
-  std::string Range(TEditorPos from, TEditorPos to) const;
+  std::string Range(TTextPos from, TTextPos to) const;
   // Removes the blanks at the end of a line; answers how many.
   int TrimTrailingBlanks(int line);
 
@@ -66,16 +60,16 @@ class TEditorText {
   int RowStart(int row) const;
   std::string_view RowText(int row) const;
   // A position shows on the last row of its line that starts at or before its column.
-  TVisualPos VisualOf(TEditorPos pos) const;
+  TVisualPos VisualOf(TTextPos pos) const;
   // The document place of a screen place; rows outside the text are clamped to it. A column
   // past the end of a row that is followed by another row of the same line is taken back to
   // the row's last character, so the place stays on the row.
-  TEditorPos PosOf(TVisualPos pos) const;
+  TTextPos PosOf(TVisualPos pos) const;
 
   // Flat offsets: every character counts one, every line break `breakLength` (2 for CR LF).
   // Columns beyond a line's end count as its end.
-  long long Offset(TEditorPos pos, int breakLength) const;
-  TEditorPos PosOfOffset(long long offset, int breakLength) const;
+  long long Offset(TTextPos pos, int breakLength) const;
+  TTextPos PosOfOffset(long long offset, int breakLength) const;
   long long CharacterCount(int breakLength) const;
 
   // The columns at which the rows after the first start, for a line of this text.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/OrlimoFormula.h"
+#include "text/TextPos.h"
 
 namespace orlimo {
 
@@ -12,15 +13,10 @@ namespace orlimo {
 // neighbours: in mathematics, except at the braces.
 bool CompletesAfterTyping(const TOrlimoElement* element);
 
-struct TCaret {
-  int Line = 0;
-  int Column = 0;
-};
-
 class TTypist {
  public:
   // The document must hold the caret's line (a new document: one empty line).
-  explicit TTypist(TOrlimoFormulaList& document, TCaret caret = {}, bool completion = true)
+  explicit TTypist(TOrlimoFormulaList& document, TTextPos caret = {}, bool completion = true)
       : Document(document), Position(caret), Completion(completion) {}
 
   // A typed character: InsertAt at the caret; then, with completion and when it landed in
@@ -38,13 +34,13 @@ class TTypist {
   // Past the element at the caret, or to the start of the line below.
   void Right();
 
-  const TCaret& Caret() const { return Position; }
+  const TTextPos& Caret() const { return Position; }
 
  private:
   bool Insert(std::string_view typed, int32_t id);
 
   TOrlimoFormulaList& Document;
-  TCaret Position;
+  TTextPos Position;
   bool Completion;
 };
 

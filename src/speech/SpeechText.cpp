@@ -97,18 +97,18 @@ TSpeechOwner TSpeechText::SpeechOwnerForm(TWindowHandle handle) const {
 }
 
 std::optional<TFormulaAt> TSpeechText::FormulaAt(TSpeechForm& form, TWindowHandle handle,
-                                                  std::optional<TScreenPos> at) const {
+                                                  std::optional<TTextPos> at) const {
   std::optional<TFormulaAt> found =
-      at ? form.GetFormulaAt(handle, at->Position, at->Column) : form.GetCaretFormula(handle);
+      at ? form.GetFormulaAt(handle, at->Line, at->Column) : form.GetCaretFormula(handle);
   if (!found || !found->Formula) return std::nullopt;
   // A form that answers an index outside its line reads as past the end.
   if (found->Index < 0 || found->Index > found->Formula->Count()) found->Index = found->Formula->Count();
   return found;
 }
 
-std::string TSpeechText::Reading(TWindowHandle handle, std::optional<TScreenPos> at,
+std::string TSpeechText::Reading(TWindowHandle handle, std::optional<TTextPos> at,
                                  std::string (*compose)(const TFormulaAt&),
-                                 std::string (TCompleteSpeechForm::*slot)(TWindowHandle, std::optional<TScreenPos>)) const {
+                                 std::string (TCompleteSpeechForm::*slot)(TWindowHandle, std::optional<TTextPos>)) const {
   const TSpeechOwner owner = SpeechOwnerForm(handle);
   if (owner.CompleteForm) return (owner.CompleteForm->*slot)(handle, at);
   if (!owner.Form) return {};
@@ -116,27 +116,27 @@ std::string TSpeechText::Reading(TWindowHandle handle, std::optional<TScreenPos>
   return found ? compose(*found) : std::string();
 }
 
-std::string TSpeechText::CharSpeech(TWindowHandle handle, std::optional<TScreenPos> at) const {
+std::string TSpeechText::CharSpeech(TWindowHandle handle, std::optional<TTextPos> at) const {
   return Reading(handle, at, Char, &TCompleteSpeechForm::CharText);
 }
 
-std::string TSpeechText::LineSpeech(TWindowHandle handle, std::optional<TScreenPos> at) const {
+std::string TSpeechText::LineSpeech(TWindowHandle handle, std::optional<TTextPos> at) const {
   return Reading(handle, at, Line, &TCompleteSpeechForm::LineText);
 }
 
-std::string TSpeechText::ParagraphSpeech(TWindowHandle handle, std::optional<TScreenPos> at) const {
+std::string TSpeechText::ParagraphSpeech(TWindowHandle handle, std::optional<TTextPos> at) const {
   return Reading(handle, at, Paragraph, &TCompleteSpeechForm::ParagraphText);
 }
 
-std::string TSpeechText::FromCursorSpeech(TWindowHandle handle, std::optional<TScreenPos> at) const {
+std::string TSpeechText::FromCursorSpeech(TWindowHandle handle, std::optional<TTextPos> at) const {
   return Reading(handle, at, FromCursor, &TCompleteSpeechForm::FromCursorText);
 }
 
-std::string TSpeechText::ToCursorSpeech(TWindowHandle handle, std::optional<TScreenPos> at) const {
+std::string TSpeechText::ToCursorSpeech(TWindowHandle handle, std::optional<TTextPos> at) const {
   return Reading(handle, at, ToCursor, &TCompleteSpeechForm::ToCursorText);
 }
 
-std::string TSpeechText::WordAtCaretSpeech(TWindowHandle handle, std::optional<TScreenPos> at) const {
+std::string TSpeechText::WordAtCaretSpeech(TWindowHandle handle, std::optional<TTextPos> at) const {
   return Reading(handle, at, Word, &TCompleteSpeechForm::WordText);
 }
 

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "model/OrlimoFormula.h"
+#include "text/TextPos.h"
 
 namespace orlimo {
 
@@ -27,11 +28,6 @@ using TWindowHandle = std::uint64_t;
 // The text that tells a screen reader there is nothing to say.
 inline constexpr std::string_view NoSpeech = "@@@";
 
-// A place in a control as a screen reader counts it: instead of the caret.
-struct TScreenPos {
-  int Position = 0;
-  int Column = 0;
-};
 
 // A line of a control and the element index in it (the line's count past its last element).
 struct TFormulaAt {
@@ -73,17 +69,18 @@ class TSpeechForm {
 };
 
 // A window that composes every text itself (the matrix window). The readings that take a
-// place read at the caret without one.
+// place (the control's row as Line, and a column, as a screen reader counts them) read at
+// the caret without one.
 class TCompleteSpeechForm {
  public:
   virtual ~TCompleteSpeechForm() = default;
 
-  virtual std::string CharText(TWindowHandle control, std::optional<TScreenPos> at) = 0;
-  virtual std::string LineText(TWindowHandle control, std::optional<TScreenPos> at) = 0;
-  virtual std::string ParagraphText(TWindowHandle control, std::optional<TScreenPos> at) = 0;
-  virtual std::string FromCursorText(TWindowHandle control, std::optional<TScreenPos> at) = 0;
-  virtual std::string ToCursorText(TWindowHandle control, std::optional<TScreenPos> at) = 0;
-  virtual std::string WordText(TWindowHandle control, std::optional<TScreenPos> at) = 0;
+  virtual std::string CharText(TWindowHandle control, std::optional<TTextPos> at) = 0;
+  virtual std::string LineText(TWindowHandle control, std::optional<TTextPos> at) = 0;
+  virtual std::string ParagraphText(TWindowHandle control, std::optional<TTextPos> at) = 0;
+  virtual std::string FromCursorText(TWindowHandle control, std::optional<TTextPos> at) = 0;
+  virtual std::string ToCursorText(TWindowHandle control, std::optional<TTextPos> at) = 0;
+  virtual std::string WordText(TWindowHandle control, std::optional<TTextPos> at) = 0;
   virtual std::string AllText(TWindowHandle control) = 0;
   virtual std::string InsertedEchoText(TWindowHandle control) = 0;
   virtual std::string PreviousElementText(TWindowHandle control) = 0;
@@ -151,12 +148,12 @@ class TSpeechText {
 
   // Readings at the caret, or at `at` when given. An unknown handle, or a control whose form
   // gives nothing, reads as an empty text.
-  std::string CharSpeech(TWindowHandle handle, std::optional<TScreenPos> at = {}) const;
-  std::string LineSpeech(TWindowHandle handle, std::optional<TScreenPos> at = {}) const;
-  std::string ParagraphSpeech(TWindowHandle handle, std::optional<TScreenPos> at = {}) const;
-  std::string FromCursorSpeech(TWindowHandle handle, std::optional<TScreenPos> at = {}) const;
-  std::string ToCursorSpeech(TWindowHandle handle, std::optional<TScreenPos> at = {}) const;
-  std::string WordAtCaretSpeech(TWindowHandle handle, std::optional<TScreenPos> at = {}) const;
+  std::string CharSpeech(TWindowHandle handle, std::optional<TTextPos> at = {}) const;
+  std::string LineSpeech(TWindowHandle handle, std::optional<TTextPos> at = {}) const;
+  std::string ParagraphSpeech(TWindowHandle handle, std::optional<TTextPos> at = {}) const;
+  std::string FromCursorSpeech(TWindowHandle handle, std::optional<TTextPos> at = {}) const;
+  std::string ToCursorSpeech(TWindowHandle handle, std::optional<TTextPos> at = {}) const;
+  std::string WordAtCaretSpeech(TWindowHandle handle, std::optional<TTextPos> at = {}) const;
   std::string AllSpeech(TWindowHandle handle) const;
   std::string SelectedSpeech(TWindowHandle handle) const;
   std::string PreviousElementSpeech(TWindowHandle handle) const;
@@ -178,11 +175,11 @@ class TSpeechText {
   static std::string WordSpeech(const TOrlimoFormula& formula, int index);
 
  private:
-  std::optional<TFormulaAt> FormulaAt(TSpeechForm& form, TWindowHandle handle, std::optional<TScreenPos> at) const;
+  std::optional<TFormulaAt> FormulaAt(TSpeechForm& form, TWindowHandle handle, std::optional<TTextPos> at) const;
   // The reading of a TSpeechForm's line at a place, or of a complete form's own slot.
-  std::string Reading(TWindowHandle handle, std::optional<TScreenPos> at,
+  std::string Reading(TWindowHandle handle, std::optional<TTextPos> at,
                       std::string (*compose)(const TFormulaAt&),
-                      std::string (TCompleteSpeechForm::*slot)(TWindowHandle, std::optional<TScreenPos>)) const;
+                      std::string (TCompleteSpeechForm::*slot)(TWindowHandle, std::optional<TTextPos>)) const;
 
   const TSpeechControls& Controls;
 };

@@ -134,7 +134,7 @@ TEST_P(BufferRefusalTest, ChangesNothing) {
   OpenWindow();
   Type("x<=y");
   if (c.Selected) SelectLine();
-  const TDocumentPos caret = Caret();
+  const TTextPos caret = Caret();
   EXPECT_EQ(RunAnswering(c.Command, c.Answer), c.Prompted);
   EXPECT_TRUE(InStep());
   EXPECT_EQ(Shown(), "x<=y");
@@ -243,11 +243,11 @@ TEST_F(BuffersTest, TheSpeechTextsReadTheBufferLineUnderTheMemosCaret) {
     EXPECT_EQ(SpeechTextProvider.PreviousElementSpeech(handle), " x ");
     EXPECT_EQ(SpeechTextProvider.AllSpeech(handle), " x is less than or equal to y \r\n ab cd \r\n");
     // Places a screen reader names instead of the caret: row and column of the memo.
-    EXPECT_EQ(SpeechTextProvider.CharSpeech(handle, TScreenPos{0, 3}), " y ");
-    EXPECT_EQ(SpeechTextProvider.CharSpeech(handle, TScreenPos{0, 2}), " is less than or equal to ");
-    EXPECT_EQ(SpeechTextProvider.WordAtCaretSpeech(handle, TScreenPos{1, 4}), "cd");
-    EXPECT_EQ(SpeechTextProvider.CharSpeech(handle, TScreenPos{1, 40}), " space ");
-    EXPECT_EQ(SpeechTextProvider.CharSpeech(handle, TScreenPos{2, 0}), "");
+    EXPECT_EQ(SpeechTextProvider.CharSpeech(handle, TTextPos{0, 3}), " y ");
+    EXPECT_EQ(SpeechTextProvider.CharSpeech(handle, TTextPos{0, 2}), " is less than or equal to ");
+    EXPECT_EQ(SpeechTextProvider.WordAtCaretSpeech(handle, TTextPos{1, 4}), "cd");
+    EXPECT_EQ(SpeechTextProvider.CharSpeech(handle, TTextPos{1, 40}), " space ");
+    EXPECT_EQ(SpeechTextProvider.CharSpeech(handle, TTextPos{2, 0}), "");
     // Nothing is selected or typed in the memo.
     EXPECT_EQ(SpeechTextProvider.SelectedSpeech(handle), "");
     EXPECT_EQ(SpeechTextProvider.HighlightedSpeech(handle), "");

@@ -78,7 +78,7 @@ class DocumentWindowTest : public test::FrameTest {
       (shown += i ? "|" : "") += text::AnsiToUtf8(Window->Document().Lines(i)->GetText(0));
     return shown;
   }
-  TDocumentPos Caret() const { return Window->Caret(); }
+  TTextPos Caret() const { return Window->Caret(); }
   int ElementCount(int line = 0) const { return Window->Document().Lines(line)->Count(); }
   std::string Selected() const { return text::AnsiToUtf8(Editor().SelectedText()); }
 

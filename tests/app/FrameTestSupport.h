@@ -50,9 +50,9 @@ class TStandInWindow : public QWidget, public TDocumentWindowBase {
     return true;
   }
   const TOrlimoFormulaList& Document() const override { return Doc; }
-  TDocumentPos Caret() const override { return CaretPos; }
-  void SetCaret(TDocumentPos pos) override { CaretPos = pos; }
-  std::optional<TDocumentSelection> Selection() const override { return Selected; }
+  TTextPos Caret() const override { return CaretPos; }
+  void SetCaret(TTextPos pos) override { CaretPos = pos; }
+  std::optional<TTextRange> Selection() const override { return Selected; }
   bool Wrap() const override { return Wrapping; }
   void SetWrap(bool wrap) override { Wrapping = wrap; }
   int RightMargin() const override { return Margin; }
@@ -84,8 +84,8 @@ class TStandInWindow : public QWidget, public TDocumentWindowBase {
   QStringList SavedTo;
   bool UndoCleared = false;
   TOrlimoFormulaList Doc;
-  TDocumentPos CaretPos;
-  std::optional<TDocumentSelection> Selected;
+  TTextPos CaretPos;
+  std::optional<TTextRange> Selected;
   bool Wrapping = false;
   int Margin = 0;
   bool MarginShown = false;

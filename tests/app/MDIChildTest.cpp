@@ -35,7 +35,7 @@ struct TTypingCase {
   QString Keys;
   std::string Expected;  // the document's lines, "|" between them
   int Elements;          // of the first line
-  TDocumentPos Caret;
+  TTextPos Caret;
 };
 
 class DocumentTypingTest : public DocumentWindowTest, public ::testing::WithParamInterface<TTypingCase> {};

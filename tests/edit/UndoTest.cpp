@@ -64,13 +64,13 @@ class UndoTest : public test::ModelTest {
   }
 
   // Enter and Delete at a line's end, recorded as the window records them.
-  void Split(TCaret at) {
+  void Split(TTextPos at) {
     Document->SplitLine(at.Line, at.Column);
     if (!History->KeepTrailingBlanks) Document->Lines(at.Line)->TrimTrailingBlanks();
     History->PushUndoRecord(at.Line, at.Column, false, TUndoKind::LineSplit);
     Mirror({true, {at.Line, 1, 2}, {at.Line + 1, 0}});
   }
-  void Join(TCaret at) {
+  void Join(TTextPos at) {
     History->PushUndoRecord(at.Line, at.Column, false, TUndoKind::LinesJoined);
     Document->DeleteAt(at.Line, at.Column);
     Mirror({true, {at.Line, 2, 1}, at});
@@ -82,7 +82,7 @@ class UndoTest : public test::ModelTest {
   std::unique_ptr<TOrlimoFormulaList> Document;
   std::unique_ptr<TEditHistory> History;
   std::vector<std::string> Control;
-  TCaret Caret;
+  TTextPos Caret;
 };
 
 TEST_F(UndoTest, LineChangesAddUp) {
@@ -289,7 +289,7 @@ TEST_F(UndoTest, PasteInsertsLinesAndIsUndoneAsOne) {
   Fill(Buffers[4], {"5"});
   Mirror(History->PasteBuffer(umRecord, 4, false, {0, 4}));
   EXPECT_EQ(Texts(), (Lines{"12  5", "34"}));
-  Mirror(History->PasteBuffer(umRecord, 4, false, {1, 0}, TDocRange{{1, 0}, {1, 1}}));
+  Mirror(History->PasteBuffer(umRecord, 4, false, {1, 0}, TTextRange{{1, 0}, {1, 1}}));
   EXPECT_EQ(Texts(), (Lines{"12  5", "54"}));
   Mirror(History->UndoLast());
   EXPECT_EQ(Texts(), (Lines{"12  5", "34"}));
@@ -344,7 +344,7 @@ TEST_F(UndoTest, PasteIntoAMatrixOrABlockIsRefusedUnlessItFits) {
   struct Case {
     const char* Name;
     Lines Buffer;
-    TCaret Caret;
+    TTextPos Caret;
     bool Allowed;
   };
   const std::vector<Case> cases = {
@@ -375,7 +375,7 @@ TEST_F(UndoTest, PasteIntoAMatrixOrABlockIsRefusedUnlessItFits) {
 TEST_F(UndoTest, ARefusedPasteLeavesTheSelection) {
   Open({"<blk>12 34", "</blk>"});
   Fill(Buffers[4], {"<blk>5</blk>"});
-  const TEditResult result = Mirror(History->PasteBuffer(umGrouped, 4, true, {0, 4}, TDocRange{{0, 3}, {0, 5}}));
+  const TEditResult result = Mirror(History->PasteBuffer(umGrouped, 4, true, {0, 4}, TTextRange{{0, 3}, {0, 5}}));
   EXPECT_FALSE(result.Done);
   EXPECT_EQ(Texts(), (Lines{"<blk>12 34", "</blk>"}));
   EXPECT_TRUE(History->UndoStack.Empty());

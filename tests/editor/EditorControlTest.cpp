@@ -13,7 +13,7 @@
 namespace orlimo {
 
 // Readable failures for positions.
-void PrintTo(const TEditorPos& pos, std::ostream* out) { *out << "(" << pos.Line << ", " << pos.Column << ")"; }
+void PrintTo(const TTextPos& pos, std::ostream* out) { *out << "(" << pos.Line << ", " << pos.Column << ")"; }
 void PrintTo(const TVisualPos& pos, std::ostream* out) { *out << "row " << pos.Row << ", column " << pos.Column; }
 
 namespace {
@@ -47,20 +47,20 @@ TEST_F(EditorTest, TypingInsertsAtTheCaret) {
   Key(Qt::Key_Return);
   Type("d");
   EXPECT_EQ(Editor.Text(), "abc\r\nd");
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{1, 1}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{1, 1}));
   Key(Qt::Key_Up);
   Key(Qt::Key_Backspace);
   EXPECT_EQ(Shown(), "bc|d");
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{0, 0}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{0, 0}));
 }
 
 TEST_F(EditorTest, CaretGoesBeyondTheLineEndAndTypingThereFillsWithBlanks) {
   Editor.SetText("ab\ncd");
   Key(Qt::Key_End);
   for (int i = 0; i < 3; ++i) Key(Qt::Key_Right);
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{0, 5}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{0, 5}));
   Key(Qt::Key_Down);
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{1, 5}));  // the column is kept
+  EXPECT_EQ(Editor.Caret(), (TTextPos{1, 5}));  // the column is kept
   Key(Qt::Key_Up);
   Type("x");
   EXPECT_EQ(Shown(), "ab   x|cd");
@@ -69,10 +69,10 @@ TEST_F(EditorTest, CaretGoesBeyondTheLineEndAndTypingThereFillsWithBlanks) {
 TEST_F(EditorTest, DefaultKeyMapMovesAndSelects) {
   const struct {
     const char* name;
-    TEditorPos from;
+    TTextPos from;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    TEditorPos caret;
+    TTextPos caret;
     std::string selected;
   } cases[] = {
       {"Left", {1, 2}, Qt::Key_Left, {}, {1, 1}, ""},
@@ -137,14 +137,14 @@ TEST_F(EditorTest, SelectionBetweenPositions) {
   EXPECT_EQ(Editor.SelectedText(), "bcd\r\nef");
   EXPECT_EQ(Editor.SelStart(), 1);
   EXPECT_EQ(Editor.SelLength(), 7);  // the line break counts two
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{1, 2}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{1, 2}));
   Editor.SetCaret({2, 0});  // the program moving the caret keeps the selection
   EXPECT_EQ(Editor.SelectedText(), "bcd\r\nef");
 
   Editor.Select({2, 9}, {1, 3});  // backwards, from beyond a line's end
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{1, 3}));
-  EXPECT_EQ(Editor.SelectionStart(), (TEditorPos{1, 3}));
-  EXPECT_EQ(Editor.SelectionEnd(), (TEditorPos{2, 2}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{1, 3}));
+  EXPECT_EQ(Editor.SelectionStart(), (TTextPos{1, 3}));
+  EXPECT_EQ(Editor.SelectionEnd(), (TTextPos{2, 2}));
   EXPECT_EQ(Editor.SelectedText(), "h\r\nij");
 
   Editor.Select({0, 5}, {0, 7});  // both ends beyond the end: nothing selected
@@ -160,7 +160,7 @@ TEST_F(EditorTest, TypingReplacesTheSelection) {
   Editor.Select({0, 1}, {1, 1});
   Type("X");
   EXPECT_EQ(Shown(), "aXfgh");
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{0, 2}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{0, 2}));
 }
 
 TEST_F(EditorTest, InsertKeyTogglesOverwrite) {
@@ -204,7 +204,7 @@ TEST_F(EditorTest, TrailingBlanksAreKeptOnlyAfterWrapWasSwitched) {
     editor.SetCaret({0, 4});
     editor.DeleteChars(2);
     EXPECT_EQ(editor.Line(0), c.keep ? "ab  " : "ab") << c.name;
-    EXPECT_EQ(editor.Caret(), (TEditorPos{0, 4})) << c.name;  // a virtual blank now
+    EXPECT_EQ(editor.Caret(), (TTextPos{0, 4})) << c.name;  // a virtual blank now
 
     editor.SetText("ab  \ncd");  // joining keeps the blanks that join
     editor.SetCaret({0, 6});
@@ -218,7 +218,7 @@ TEST_F(EditorTest, LineBreakIndentsLikeTheLineItBreaks) {
     const char* text;
     int column;
     std::string lines;
-    TEditorPos caret;
+    TTextPos caret;
   } cases[] = {
       {"  ab", 3, "  a|  b", {1, 2}}, {"  ab", 4, "  ab|", {1, 2}},  // an empty new line gets virtual blanks only
       {"    x", 2, "|    x", {1, 2}}, {"ab", 1, "a|b", {1, 0}},     {"ab", 7, "ab|", {1, 0}},
@@ -236,10 +236,10 @@ TEST_F(EditorTest, BuiltInEditCommands) {
   const struct {
     const char* name;
     const char* text;
-    TEditorPos caret;
+    TTextPos caret;
     int command;
     std::string lines;
-    TEditorPos after;
+    TTextPos after;
   } cases[] = {
       {"delete a character", "abc", {0, 1}, ecDeleteChar, "ac", {0, 1}},
       {"delete at the end joins", "ab\ncd", {0, 2}, ecDeleteChar, "abcd", {0, 2}},
@@ -262,7 +262,7 @@ TEST_F(EditorTest, BuiltInEditCommands) {
   Editor.Select({0, 2}, {1, 1});
   Editor.ExecuteCommand(ecDeleteSelection);
   EXPECT_EQ(Shown(), "abfgh");
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{0, 2}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{0, 2}));
   EXPECT_FALSE(Editor.HasSelection());
 }
 
@@ -272,12 +272,12 @@ TEST_F(EditorTest, InsertAtCaretTakesLineBreaksAndMovesMarks) {
   Editor.SetCaret({0, 1});
   EXPECT_TRUE(Editor.InsertAtCaret("X\r\nY\nZ"));
   EXPECT_EQ(Shown(), "aX|Y|Zb|cd");
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{2, 1}));
-  EXPECT_EQ(Editor.Bookmark(1), (TEditorPos{3, 1}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{2, 1}));
+  EXPECT_EQ(Editor.Bookmark(1), (TTextPos{3, 1}));
   Editor.SetCaret({0, 0});
   Editor.Select({2, 0}, {3, 0});
   Editor.ExecuteCommand(ecDeleteSelection);
-  EXPECT_EQ(Editor.Bookmark(1), (TEditorPos{2, 1}));
+  EXPECT_EQ(Editor.Bookmark(1), (TTextPos{2, 1}));
 }
 
 TEST_F(EditorTest, WithoutWrapLinesStopAt1024Columns) {
@@ -294,7 +294,7 @@ TEST_F(EditorTest, WithoutWrapLinesStopAt1024Columns) {
 
   Editor.SetText("x");
   Editor.SetCaret({0, 5000});
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{0, TEditorControl::MaxLineLength}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{0, TEditorControl::MaxLineLength}));
   EXPECT_FALSE(Editor.InsertAtCaret("y"));
 
   Editor.SetWordWrap(true);
@@ -334,14 +334,14 @@ TEST_F(EditorTest, WrapConvertsBetweenRowsAndLines) {
   EXPECT_EQ(Editor.LineToRow(2), 3);
   EXPECT_EQ(Editor.VisualOf({0, 12}), (TVisualPos{1, 2}));
   EXPECT_EQ(Editor.VisualOf({0, 10}), (TVisualPos{1, 0}));
-  EXPECT_EQ(Editor.PosOf({1, 3}), (TEditorPos{0, 13}));
-  EXPECT_EQ(Editor.PosOf({0, 15}), (TEditorPos{0, 9}));   // kept on its row
-  EXPECT_EQ(Editor.PosOf({2, 15}), (TEditorPos{1, 15}));  // beyond the last row's end
+  EXPECT_EQ(Editor.PosOf({1, 3}), (TTextPos{0, 13}));
+  EXPECT_EQ(Editor.PosOf({0, 15}), (TTextPos{0, 9}));   // kept on its row
+  EXPECT_EQ(Editor.PosOf({2, 15}), (TTextPos{1, 15}));  // beyond the last row's end
 
   // Down goes by rows, and typing that pushes a word on adds a row.
   Editor.SetCaret({0, 2});
   Key(Qt::Key_Down);
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{0, 12}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{0, 12}));
   Editor.SetCaret({1, 1});
   Type(" yyyyyyyyy");
   EXPECT_EQ(Editor.RowCount(), 6);
@@ -352,7 +352,7 @@ TEST_F(EditorTest, WrapConvertsBetweenRowsAndLines) {
   Editor.SetCaret({2, 12});
   Editor.SetWordWrap(false);
   EXPECT_EQ(Editor.RowCount(), 3);
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{2, 12}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{2, 12}));
   EXPECT_EQ(Editor.VisualOf(Editor.Caret()), (TVisualPos{2, 12}));
 }
 
@@ -368,10 +368,10 @@ TEST_F(EditorTest, KeyMapCanBeReplacedAndCarriesUserCommands) {
   Editor.SetText("abc");
   Editor.KeyMap().Clear();
   Key(Qt::Key_Right);
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{0, 0}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{0, 0}));
   Editor.KeyMap().Add(0x27, ecLineEnd);
   Key(Qt::Key_Right);
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{0, 3}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{0, 3}));
 
   // Keys the default map leaves to the owner.
   const TEditorKeyMap defaults = TEditorKeyMap::Default();
@@ -390,11 +390,11 @@ TEST_F(EditorTest, TenBookmarksFromTheKeyboard) {
   Key(Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier);
   Key(Qt::Key_Home, Qt::ControlModifier);
   Key(Qt::Key_3, Qt::ControlModifier);
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{1, 2}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{1, 2}));
   Key(Qt::Key_0, Qt::ControlModifier);
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{2, 4}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{2, 4}));
   Key(Qt::Key_5, Qt::ControlModifier);  // unset: nothing happens
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{2, 4}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{2, 4}));
   EXPECT_FALSE(Editor.Bookmark(5).has_value());
   EXPECT_FALSE(Editor.Bookmark(10).has_value());
 }
@@ -417,39 +417,39 @@ TEST_F(EditorTest, KeyHandlersComeFirstAndCanConsume) {
   Key(Qt::Key_W);
   Key(Qt::Key_Left);
   EXPECT_EQ(Shown(), "abw");
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{0, 2}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{0, 2}));
   EXPECT_EQ(seen, (std::vector<std::string>{"down 8", "up 8", "down 81", "press q", "up 81", "down 87", "press w",
                                             "up 87", "down 37", "up 37"}));
 }
 
 TEST_F(EditorTest, CaretMovesAskTheOwnerFirst) {
   // The owner keeps the caret off odd columns, moving forward or back as the caret goes.
-  std::vector<std::pair<TEditorPos, TEditorPos>> asked;
-  Editor.OnSetCaret = [&](TEditorPos& target) {
+  std::vector<std::pair<TTextPos, TTextPos>> asked;
+  Editor.OnSetCaret = [&](TTextPos& target) {
     asked.push_back({Editor.Caret(), target});
     if (target.Column % 2) target.Column += target.Column > Editor.Caret().Column ? 1 : -1;
   };
   Editor.SetText("abcdef");
   Key(Qt::Key_Right);
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{0, 2}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{0, 2}));
   Key(Qt::Key_Right);
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{0, 4}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{0, 4}));
   Key(Qt::Key_Left);
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{0, 2}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{0, 2}));
   Editor.SetCaret({0, 5});
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{0, 6}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{0, 6}));
   ASSERT_EQ(asked.size(), 4u);
-  EXPECT_EQ(asked[0], (std::pair<TEditorPos, TEditorPos>{{0, 0}, {0, 1}}));
+  EXPECT_EQ(asked[0], (std::pair<TTextPos, TTextPos>{{0, 0}, {0, 1}}));
   // Edits place the caret themselves.
   Type("x");
   EXPECT_EQ(asked.size(), 4u);
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{0, 7}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{0, 7}));
 }
 
 TEST_F(EditorTest, MouseClicksGoThroughTheOwner) {
   Editor.SetText("abcdef\nghij");
-  std::vector<TEditorPos> clicked;
-  Editor.OnMouseToCaret = [&](TEditorPos& pos) {
+  std::vector<TTextPos> clicked;
+  Editor.OnMouseToCaret = [&](TTextPos& pos) {
     clicked.push_back(pos);
     pos.Column = 0;
   };
@@ -461,14 +461,14 @@ TEST_F(EditorTest, MouseClicksGoThroughTheOwner) {
   const QRect cell = Editor.CellRect({1, 3});
   QTest::mouseClick(Editor.viewport(), Qt::LeftButton, {}, cell.center() - QPoint(cell.width() / 4, 0));
   ASSERT_EQ(clicked.size(), 1u);
-  EXPECT_EQ(clicked[0], (TEditorPos{1, 3}));
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{1, 0}));
+  EXPECT_EQ(clicked[0], (TTextPos{1, 3}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{1, 0}));
   EXPECT_EQ(ups, 1);
 
   // An owner that takes the press keeps the caret where it is.
   Editor.OnMouseDown = [](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { return true; };
   QTest::mouseClick(Editor.viewport(), Qt::LeftButton, {}, Editor.CellRect({0, 4}).center());
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{1, 0}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{1, 0}));
 }
 
 TEST_F(EditorTest, ChangeAndStatusHandlersComeOncePerUpdate) {
@@ -505,7 +505,7 @@ TEST_F(EditorTest, ReadOnlyRefusesEditsAndSaysSo) {
   EXPECT_EQ(Shown(), "abc");
   EXPECT_EQ(refused, 4);
   Key(Qt::Key_End);  // moving is fine
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{0, 3}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{0, 3}));
 }
 
 TEST_F(EditorTest, RowsAreColouredByTheOwnerInFixedCells) {
@@ -579,7 +579,7 @@ TEST_F(EditorTest, AccessibleTextCaretAndSelection) {
   EXPECT_EQ(text->cursorPosition(), 10);
 
   text->setCursorPosition(12);
-  EXPECT_EQ(Editor.Caret(), (TEditorPos{1, 1}));
+  EXPECT_EQ(Editor.Caret(), (TTextPos{1, 1}));
   text->setSelection(0, 6, 13);
   EXPECT_EQ(Editor.SelectedText(), "beta\r\nga");
   int start = 0, end = 0;

@@ -104,11 +104,11 @@ TEST_F(ClipboardFormatTest, FormulaPastedInsideTextArrivesAsProse) {
   TOrlimoFormulaList holder;
   const TOrlimoFormula& formula = Formula(holder, "x < 1&'>");
   const std::string prose = WrapAsTextSection("x&#160;&#60;&#160;1&#38;&#39;&#62;");
-  struct TCaret {
+  struct TTextPos {
     int Line, Column;
     bool Prose;
   };
-  const std::vector<TCaret> carets = {
+  const std::vector<TTextPos> carets = {
       {0, 2, true},  {0, 3, true},  {0, 5, true},   // prose character, closing marker
       {0, 0, false}, {0, 1, false}, {0, 6, false},  // math, opening marker
       {0, 7, false}, {0, 40, false},                // at and beyond the end of the line
@@ -117,7 +117,7 @@ TEST_F(ClipboardFormatTest, FormulaPastedInsideTextArrivesAsProse) {
   };
   TOrlimoFormulaList oneLine;
   oneLine.AddLine()->CopyFrom(*holder.Lines(0), 0, TCopyMode::Copy);
-  for (const TCaret& caret : carets) {
+  for (const TTextPos& caret : carets) {
     SCOPED_TRACE(testing::Message() << caret.Line << ":" << caret.Column);
     const std::string xml = FormulaPasteXml(*document, caret.Line, caret.Column, formula);
     EXPECT_EQ(xml, caret.Prose ? prose : oneLine.SaveToString());

@@ -58,7 +58,7 @@ class TTestForm : public TSpeechForm {
 
   TWindowHandle Handle;
   std::unique_ptr<TOrlimoFormulaList> Document;
-  TCaret Caret;
+  TTextPos Caret;
   std::pair<int, int> Selected{0, 0};
   bool Focused = true;
   std::string EchoText;
@@ -68,15 +68,15 @@ class TTestForm : public TSpeechForm {
 // A window that composes its own words: each slot says which it is.
 class TTestCompleteForm : public TCompleteSpeechForm {
  public:
-  static std::string Place(const char* slot, std::optional<TScreenPos> at) {
-    return at ? std::string(slot) + " " + std::to_string(at->Position) + "," + std::to_string(at->Column) : slot;
+  static std::string Place(const char* slot, std::optional<TTextPos> at) {
+    return at ? std::string(slot) + " " + std::to_string(at->Line) + "," + std::to_string(at->Column) : slot;
   }
-  std::string CharText(TWindowHandle, std::optional<TScreenPos> at) override { return Place("char", at); }
-  std::string LineText(TWindowHandle, std::optional<TScreenPos> at) override { return Place("line", at); }
-  std::string ParagraphText(TWindowHandle, std::optional<TScreenPos> at) override { return Place("paragraph", at); }
-  std::string FromCursorText(TWindowHandle, std::optional<TScreenPos> at) override { return Place("from", at); }
-  std::string ToCursorText(TWindowHandle, std::optional<TScreenPos> at) override { return Place("to", at); }
-  std::string WordText(TWindowHandle, std::optional<TScreenPos> at) override { return Place("word", at); }
+  std::string CharText(TWindowHandle, std::optional<TTextPos> at) override { return Place("char", at); }
+  std::string LineText(TWindowHandle, std::optional<TTextPos> at) override { return Place("line", at); }
+  std::string ParagraphText(TWindowHandle, std::optional<TTextPos> at) override { return Place("paragraph", at); }
+  std::string FromCursorText(TWindowHandle, std::optional<TTextPos> at) override { return Place("from", at); }
+  std::string ToCursorText(TWindowHandle, std::optional<TTextPos> at) override { return Place("to", at); }
+  std::string WordText(TWindowHandle, std::optional<TTextPos> at) override { return Place("word", at); }
   std::string AllText(TWindowHandle) override { return "all"; }
   std::string InsertedEchoText(TWindowHandle) override { return "inserted"; }
   std::string PreviousElementText(TWindowHandle) override { return "previous"; }
@@ -139,7 +139,7 @@ TEST_F(SpeechTextTest, CleanSpeechHalvesBlanksAndJoinsDigits) {
 TEST_F(SpeechTextTest, CaretPastTheLastElementReadsTheWordForSpace) {
   TTestForm& form = Show({"1+x", ""});
   struct Case {
-    TCaret Caret;
+    TTextPos Caret;
     int Level;
     std::string Expected;
   };
@@ -162,9 +162,9 @@ TEST_F(SpeechTextTest, LineReadingsJoinDigitsAndKeepSingleBlanks) {
   form.Caret = {0, 0};
   EXPECT_EQ(Provider.PreviousElementSpeech(EditorHandle), "");
   // A position given by the caller instead of the caret.
-  EXPECT_EQ(Provider.CharSpeech(EditorHandle, TScreenPos{0, 4}), " x ");
-  EXPECT_EQ(Provider.ToCursorSpeech(EditorHandle, TScreenPos{0, 1}), " 1 ");
-  EXPECT_EQ(Provider.CharSpeech(EditorHandle, TScreenPos{5, 0}), "");  // no such line
+  EXPECT_EQ(Provider.CharSpeech(EditorHandle, TTextPos{0, 4}), " x ");
+  EXPECT_EQ(Provider.ToCursorSpeech(EditorHandle, TTextPos{0, 1}), " 1 ");
+  EXPECT_EQ(Provider.CharSpeech(EditorHandle, TTextPos{5, 0}), "");  // no such line
 }
 
 TEST_F(SpeechTextTest, TextMarkersAreSpokenInLinesOnlyWhenAsked) {
@@ -194,7 +194,7 @@ TEST_F(SpeechTextTest, BriefTextsFollowTheSpeechLevel) {
 TEST_F(SpeechTextTest, WordAtCaret) {
   TTestForm& form = Show({"\"hello big world\"+1", ""});
   struct Case {
-    TCaret Caret;
+    TTextPos Caret;
     std::string Expected;
   };
   for (const Case& c : std::vector<Case>{{{0, 3}, "hello"},      // inside a word
@@ -277,9 +277,9 @@ TEST_F(SpeechTextTest, CompleteFormsComposeTheirOwnWords) {
     return TSpeechControl{OtherHandle, {nullptr, &matrix}, false};
   });
   EXPECT_EQ(Provider.CharSpeech(OtherHandle), "char");
-  EXPECT_EQ(Provider.LineSpeech(OtherHandle, TScreenPos{2, 3}), "line 2,3");
+  EXPECT_EQ(Provider.LineSpeech(OtherHandle, TTextPos{2, 3}), "line 2,3");
   EXPECT_EQ(Provider.ParagraphSpeech(OtherHandle), "paragraph");
-  EXPECT_EQ(Provider.WordAtCaretSpeech(OtherHandle, TScreenPos{1, 0}), "word 1,0");
+  EXPECT_EQ(Provider.WordAtCaretSpeech(OtherHandle, TTextPos{1, 0}), "word 1,0");
   EXPECT_EQ(Provider.AllSpeech(OtherHandle), "all");
   EXPECT_EQ(Provider.HighlightedSpeech(OtherHandle), "highlighted");  // its own rule, focused or not
   EXPECT_EQ(Provider.SelectionChangeSpeech(OtherHandle, "before"), "change before");

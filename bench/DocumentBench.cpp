@@ -4,9 +4,10 @@
 //     XML (the same indentation);
 //   - CompleteAll over 10,000 lines typed without completion, against copying the same lines
 //     (the element copies a completed document costs anyway);
-//   - typing 100,000 characters one by one at the end of a 10,000-line document (TTypist:
-//     InsertAt, then CompleteAt, the caret after the typed marker), against appending the same
-//     bytes to a std::string per line; also the cost of one typed character.
+//   - typing 100,000 characters one by one at the end of a 10,000-line document (an editing
+//     session: InsertAt, CompleteAt, the undo record, the caret after the typed marker),
+//     against appending the same bytes to a std::string per line; also the cost of one typed
+//     character.
 // The lines mix math, multi-character markers, structures and text sections.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -25,7 +26,6 @@
 #include "model/Completion.h"
 #include "model/ElementDictionary.h"
 #include "model/OrlimoFormula.h"
-#include "model/Typing.h"
 #include "platform/ProgramPaths.h"
 
 namespace {
@@ -209,9 +209,11 @@ int main(int argc, char** argv) {
   const std::string keys = TypedText();
   {
     // What is measured must be typing that works: the typed lines come out as the pattern.
-    auto document = Repeat(*longDocument, LongDocumentLines);
-    TTypist typist(*document, EndOf(*document));
-    for (const char key : keys) TypeKey(typist, key);
+    TEditSession session;
+    session.Assign(*longDocument);
+    session.SetCaret(EndOf(session.Document()));
+    for (const char key : keys) TypeKey(session, key);
+    const TOrlimoFormulaList* document = &session.Document();
     const int typedLines = document->Count() - LongDocumentLines;
     // The last line may be cut short.
     if (typedLines < 2 || !SameIds(*document, LongDocumentLines, *completed, typedLines - 1)) {
@@ -242,12 +244,13 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("TypeCharacters", [&](benchmark::State& state) {
     for (auto _ : state) {
       state.PauseTiming();
-      auto document = Repeat(*longDocument, LongDocumentLines);
-      TTypist typist(*document, EndOf(*document));
+      auto session = std::make_unique<TEditSession>();
+      session->Assign(*longDocument);
+      session->SetCaret(EndOf(session->Document()));
       state.ResumeTiming();
-      for (const char key : keys) TypeKey(typist, key);
+      for (const char key : keys) TypeKey(*session, key);
       state.PauseTiming();
-      document.reset();
+      session.reset();
       state.ResumeTiming();
     }
   })->Apply(ConfigureTyping);

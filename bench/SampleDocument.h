@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "model/OrlimoFormula.h"
-#include "model/Typing.h"
+#include "edit/EditSession.h"
 
 namespace orlimo::bench {
 
@@ -29,26 +29,27 @@ inline const char* const TypedLines[] = {
 inline constexpr int TypedLineCount = static_cast<int>(std::size(TypedLines));
 
 // One key of the typed lines, as a document window applies it.
-inline void TypeKey(TTypist& typist, char key) {
+inline void TypeKey(TEditSession& session, char key) {
   if (key == '\n')
-    typist.LineBreak();
+    session.InsertAtCaret(0, "\r");
   else if (key == RightKey)
-    typist.Right();
+    session.MoveRight();
   else
-    typist.TypeChar(key);
+    session.InsertAtCaret(0, std::string_view(&key, 1));
 }
 
 // A new document of the lines typed one by one.
 inline std::unique_ptr<TOrlimoFormulaList> TypeLines(bool complete) {
-  auto document = std::make_unique<TOrlimoFormulaList>();
-  document->AddLine();
-  TTypist typist(*document, {}, complete);
+  TEditSession session;
+  session.Rules.AutomaticCompletion = complete;
   bool first = true;
   for (const char* text : TypedLines) {
-    if (!first) typist.LineBreak();
+    if (!first) TypeKey(session, '\n');
     first = false;
-    for (const char* c = text; *c; ++c) TypeKey(typist, *c);
+    for (const char* c = text; *c; ++c) TypeKey(session, *c);
   }
+  auto document = std::make_unique<TOrlimoFormulaList>();
+  document->AppendCopies(session.Document());
   return document;
 }
 

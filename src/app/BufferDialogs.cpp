@@ -14,15 +14,13 @@
 #include "app/SpeechHandle.h"
 #include "config/OrlimoConfig.h"
 #include "config/OrlimoMsg.h"
+#include "editor/QtText.h"
 #include "speech/SpeakTTS.h"
-#include "text/Cp1252.h"
 #include "edit/FormulaBuffers.h"
 
 namespace orlimo {
 
 namespace {
-
-QString ScreenText(const std::string& programText) { return QString::fromStdString(text::AnsiToUtf8(programText)); }
 
 // The program's code of a key: Escape 27, the keys of ASCII characters their code; 0 else.
 int KeyCode(const QKeyEvent& key) {
@@ -156,7 +154,7 @@ void TFrm_BufferW::ShowBuffer(int slot) {
   QString text = ScreenText(FormulaBuffers()[CurrentBuffer].PlainText());
   text.replace("\r\n", "\n");
   MFormulas->setPlainText(text);
-  const QString caption = QString::fromStdString(BufferCaption(CurrentBuffer));
+  const QString caption = ScreenText(BufferCaption(CurrentBuffer));
   setWindowTitle(caption);
   setAccessibleName(caption);
   MFormulas->setAccessibleName(caption);

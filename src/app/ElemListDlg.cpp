@@ -11,9 +11,9 @@
 #include <algorithm>
 
 #include "config/Profile.h"
+#include "editor/QtText.h"
 #include "menus/XMLMainMenu.h"
 #include "model/OrlimoFormula.h"
-#include "text/Cp1252.h"
 #include "text/Strings.h"
 
 namespace orlimo {
@@ -22,8 +22,6 @@ namespace {
 
 // Names and shortcut columns are parted by a run of four blanks.
 const QString ColumnGap = "    ";
-
-QString ScreenText(std::string_view programText) { return QString::fromStdString(text::AnsiToUtf8(programText)); }
 
 void CollectBelow(const TXMLMenuItem& menu, TOrlimoFormula& elements) {
   for (const TXMLMenuItem* item : menu.Items()) {

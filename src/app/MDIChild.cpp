@@ -15,17 +15,15 @@
 #include "app/WaitCursor.h"
 #include "config/OrlimoConfig.h"
 #include "config/OrlimoMsg.h"
+#include "editor/QtText.h"
 #include "model/Completion.h"
 #include "model/Expressions.h"
 #include "speech/SpeakTTS.h"
-#include "text/Cp1252.h"
 #include "edit/FormulaBuffers.h"
 
 namespace orlimo {
 
 namespace {
-
-QString ScreenText(const std::string& programText) { return QString::fromStdString(text::AnsiToUtf8(programText)); }
 
 std::filesystem::path PathOf(const QString& fileName) { return std::filesystem::path(fileName.toStdU16String()); }
 
@@ -45,7 +43,6 @@ TMDIChild::TMDIChild(TOrlimoMainForm& frame) : Frame(frame) {
   setFocusProxy(OrlimoEdit);
   OrlimoEdit->ApplyFontSettings();
   TextFontIndex = OrlimoEdit->FontIndex(ScreenText(Settings().TextFont));
-  Doc.AddLine();
 
   OrlimoEdit->OnKeyDown = [this](int& key, Qt::KeyboardModifiers modifiers) { OrlimoEditKeyDown(key, modifiers); };
   OrlimoEdit->OnKeyPress = [this](char& key) { OrlimoEditKeyPress(key); };
@@ -79,23 +76,15 @@ TMDIChild::~TMDIChild() = default;
 
 void TMDIChild::LoadDocument(const QString& fileName) {
   // A file that cannot be read, or only partly, leaves what was read; nothing is reported.
-  Doc.Clear();
-  Doc.LoadFromFile(PathOf(fileName));
-  if (Doc.Empty()) Doc.AddLine();
+  Session.Load(PathOf(fileName));
   OrlimoEdit->SetText(Doc.GetText(0));
   OrlimoEdit->SetCaret({0, 0});
-  Edits.Clear();
   TitleCache.Row = -1;
-  IsModified = false;
 }
 
 bool TMDIChild::SaveDocument(const QString& fileName, bool clearUndo) {
   const TWaitCursor wait;
-  if (!Doc.SaveToFile(PathOf(fileName))) return false;
-  if (clearUndo) Edits.UndoStack.Clear();
-  Edits.RedoStack.Clear();
-  IsModified = false;
-  return true;
+  return Session.Save(PathOf(fileName), clearUndo);
 }
 
 void TMDIChild::Print(QPrinter& printer, const QString& title, const QMargins& margins) {
@@ -122,7 +111,6 @@ void TMDIChild::SetWrap(bool wrap) {
     const TTextPos caret = OrlimoEdit->Caret();
     OrlimoEdit->SetWordWrap(wrap);  // from now on the control keeps trailing blanks
     OrlimoEdit->SetCaret(caret);
-    Edits.KeepTrailingBlanks = OrlimoEdit->KeepTrailingBlanks();
     TitleCache.Row = -1;
   }
   UpdateStatusBar();
@@ -142,13 +130,6 @@ void TMDIChild::SetPersistentBlocks(bool persistent) {
 }
 
 void TMDIChild::SetEditorFontSize(int size) { OrlimoEdit->SetFontSize(size); }
-
-void TMDIChild::CompleteAllLines() {
-  for (int i = 0; i < Doc.Count(); ++i) CompleteAll(*Doc.Lines(i));
-  // Completion keeps the characters but merges elements: the records no longer match them.
-  Edits.Clear();
-  OrlimoEdit->viewport()->update();
-}
 
 void TMDIChild::UpdateStatusBar() {
   // The panels belong to the active window.
@@ -320,9 +301,9 @@ bool TMDIChild::OrlimoEditMouseUp(Qt::MouseButton button) {
 }
 
 bool TMDIChild::SnapCaret(int& column, int& line, bool backward) const {
-  const TOrlimoFormulaList::TSnap snap = Doc.SnapToElement(line, column, backward, true);
-  column = snap.Column;
-  return snap.Moved;
+  const int before = column;
+  column = Session.Snap({line, column}, backward).Column;
+  return column != before;
 }
 
 // Forward only for a move to the right on the same row; every other move snaps backward.

@@ -4,9 +4,13 @@
 // and then mirrored in the control as plain characters. The control never changes its text
 // on its own.
 //
+// Every edit is an operation of the window's editing session (TEditSession), which holds the
+// document, its undo history and the rules; the window hands it the control's caret,
+// selection and modes, and mirrors what the operation answers into the control.
+//
 // The window's work is split by concern: MDIChild.cpp (creation, files, display, status,
-// keys and mouse, caret snapping, speech answers), MDIChildEditing.cpp (insertion,
-// deletion, buffers, undo), MDIChildSelection.cpp (clipboard and the selection commands).
+// keys and mouse, caret snapping, speech answers), MDIChildEditing.cpp (the edits, buffers,
+// undo, clipboard and selection commands, and the mirroring).
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -16,7 +20,7 @@
 #include "app/OrlimoEdit.h"
 #include "model/OrlimoFormula.h"
 #include "speech/SpeechText.h"
-#include "edit/Undo.h"
+#include "edit/EditSession.h"
 
 namespace orlimo {
 
@@ -45,7 +49,7 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
   QWidget* Widget() override { return this; }
   QString FileName() const override { return Name; }
   void SetFileName(const QString& fileName) override { Name = fileName; }
-  bool Modified() const override { return IsModified; }
+  bool Modified() const override { return Session.Modified(); }
   void LoadDocument(const QString& fileName) override;
   bool SaveDocument(const QString& fileName, bool clearUndo) override;
   const TOrlimoFormulaList& Document() const override { return Doc; }
@@ -66,9 +70,8 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
 
   // --- Editing.
   bool DeleteForward();
-  bool DeleteBackward(int undoMode);
-  // undoMode: umNone, umRecord, or umGrouped (undone with the record pushed next).
-  bool DeleteSelectedRange(int undoMode);
+  bool DeleteBackward(TUndoMode mode);
+  bool DeleteSelectedRange(TUndoMode mode);
   // Moves a position inside an element to an element boundary; true when it moved.
   bool SnapCaret(int& column, int& line, bool backward) const;
   // Whether the position (the caret for line -1) lies inside a text section.
@@ -78,7 +81,7 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
   bool CopySelectionToBuffer(int slot, bool append);
   bool CutSelectionToBuffer(int slot, bool append);
   // Inserts a buffer at the caret, replacing the selection unless blocks are persistent.
-  void PasteBuffer(int undoMode, int slot, bool adjust);
+  void PasteBuffer(TUndoMode mode, int slot, bool adjust);
   void UndoLast();
   void RedoLast();
   // A buffer command (ucBufferCut .. ucBufferAppend): asks for a buffer number with the
@@ -134,23 +137,16 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
   void OrlimoEditOnUserCommand(int command);
   void OrlimoEditGetLineAttr(int row, std::string_view text, std::vector<TCharAttr>& attrs);
 
-  // Editing steps.
-  // InsertAtCaret once the selection is gone.
-  bool InsertTyped(int32_t id, std::string_view text);
-  bool InsertLineBreak(int line, int column);
-  bool InsertElements(int32_t id, std::string_view text, int line, int column);
   void Echo(const TOrlimoElement* element);
   // Sets the caret with repainting suspended.
   void MoveCaretTo(TTextPos pos);
-  void MarkModified();
 
-  // The control mirrors what the document did to its lines. MirrorLines replaces the
-  // control's old lines by the document's new ones; KeepInStep checks the lines of a change
-  // after the control made it itself, and mirrors them when it could not.
-  void MirrorLines(const TLineChange& change);
-  void KeepInStep(const TLineChange& change, int controlLinesBefore);
-  // An edit the document made alone (paste, undo): mirrored, the caret where it says.
-  void ApplyEdit(const TEditResult& result);
+  // The control's caret, selection and modes, and the settings' rules, handed to the session
+  // before it works: the control moves its caret by itself (keys, mouse, bookmarks).
+  void SyncSession() const;
+  // An operation's change shown in the control: the changed lines, then caret and
+  // selection; a refusal beeps. Answers the operation's answer.
+  bool Mirror(const TEditChange& change);
   // The control's text anew from the document, the caret kept: the last resort.
   void ShowDocumentAnew();
 
@@ -161,10 +157,10 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
 
   TOrlimoMainForm& Frame;
   TOrlimoEdit* OrlimoEdit = nullptr;
-  TOrlimoFormulaList Doc;
-  TEditHistory Edits{Doc};
+  // Kept up to date from the control by SyncSession, also by the const queries.
+  mutable TEditSession Session;
+  TOrlimoFormulaList& Doc = Session.Document();
   QString Name;
-  bool IsModified = false;
   std::string EchoText;
   std::string DeletedText;
   std::string SelectionSpeech;

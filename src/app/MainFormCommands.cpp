@@ -17,18 +17,14 @@
 #include "app/OrlimoMainForm.h"
 #include "app/RecentFiles.h"
 #include "app/SmallDialogs.h"
+#include "editor/QtText.h"
 #include "errors/ErrorReport.h"
 #include "menus/XMLMainMenu.h"
 #include "platform/ProgramPaths.h"
-#include "text/Cp1252.h"
 
 namespace orlimo {
 
 namespace {
-
-QString ScreenText(const std::string& programText) { return QString::fromStdString(text::AnsiToUtf8(programText)); }
-
-std::string ProgramText(const QString& text) { return text::Utf8ToAnsi(text.toStdString()); }
 
 QString LocalPath(const std::filesystem::path& path) { return QString::fromStdU16String(path.u16string()); }
 

@@ -3,13 +3,13 @@
 #include <QFontDatabase>
 
 #include "config/OrlimoConfig.h"
-#include "text/Cp1252.h"
+#include "editor/QtText.h"
 
 namespace orlimo {
 
 QString FormulaFontFamily(const std::string& setting) {
   const QStringList families = QFontDatabase::families();
-  const QString wanted = QString::fromStdString(text::AnsiToUtf8(setting));
+  const QString wanted = ScreenText(setting);
   if (families.contains(wanted, Qt::CaseInsensitive)) return wanted;
   if (families.isEmpty()) return QStringLiteral("Courier");
   return families.contains(QStringLiteral("Courier"), Qt::CaseInsensitive) ? QStringLiteral("Courier")

@@ -18,6 +18,7 @@
 #include "app/SmallDialogs.h"
 #include "calc/CalculatorEngine.h"
 #include "config/Profile.h"
+#include "editor/QtText.h"
 #include "errors/Log.h"
 #include "menus/MenuFiles.h"
 #include "menus/XMLMainMenu.h"
@@ -41,10 +42,6 @@ std::filesystem::path PathOf(const std::string& programText) {
 std::string ProgramTextOf(const std::filesystem::path& path) {
   const std::u8string utf8 = path.u8string();
   return text::Utf8ToAnsi(std::string(utf8.begin(), utf8.end()));
-}
-
-QString ScreenText(const std::string& programText) {
-  return QString::fromStdString(text::AnsiToUtf8(programText));
 }
 
 // The caption without its access-key mark; "&&" stays a plain "&".

@@ -12,14 +12,14 @@
 
 #include "app/UpDownEdit.h"
 #include "config/OrlimoMsg.h"
+#include "editor/QtText.h"
 #include "errors/ErrorReport.h"
-#include "text/Cp1252.h"
 
 namespace orlimo {
 
 namespace {
 
-QString MessageText(TMsgKey key) { return QString::fromStdString(text::AnsiToUtf8(Messages().Text(key))); }
+QString MessageText(TMsgKey key) { return ScreenText(Messages().Text(key)); }
 
 QPushButton* NewButton(const char* name, const QString& caption, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
@@ -107,7 +107,7 @@ void TRightMarginDlg::done(int result) {
   const std::optional<int> value = EValue->Value();
   if (!value) {
     ReportException("TRightMarginDlg", erLog | erShow,
-                    "'" + text::Utf8ToAnsi(EValue->text().toStdString()) + "' is not a valid integer value");
+                    "'" + ProgramText(EValue->text()) + "' is not a valid integer value");
     EValue->setFocus();
     return;
   }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/OrlimoFormula.h"
-#include "model/Typing.h"
+#include "text/TextPos.h"
 
 namespace orlimo {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "errors/Log.h"
 #include "model/Ranges.h"
 
 namespace orlimo {
@@ -50,41 +51,65 @@ void TLineChange::Add(const TLineChange& later) {
 }
 
 void TOrlimoUndoStack::Push(std::unique_ptr<TOrlimoUndoBuffer> record) {
-  if (Count() >= Capacity) Items.pop_front();
+  if (!record->Grouped) ++Closed;
   Items.push_back(std::move(record));
+  // The oldest step goes whole: its grouped records and the record that ends it.
+  while (Steps() > Capacity && !Items.empty()) {
+    const bool ends = !Items.front()->Grouped;
+    if (ends) --Closed;
+    Items.pop_front();
+    if (ends) break;
+  }
 }
 
 std::unique_ptr<TOrlimoUndoBuffer> TOrlimoUndoStack::Pop() {
   if (Items.empty()) return nullptr;
   std::unique_ptr<TOrlimoUndoBuffer> record = std::move(Items.back());
   Items.pop_back();
+  if (!record->Grouped) --Closed;
   return record;
+}
+
+TUndoGroup::TUndoGroup(TEditHistory& history) : History(history) { ++History.GroupDepth; }
+
+TUndoGroup::~TUndoGroup() {
+  if (--History.GroupDepth > 0) return;
+  auto records = std::move(History.GroupRecords);
+  History.GroupRecords.clear();
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (i + 1 < records.size()) records[i]->Grouped = true;
+    History.UndoStack.Push(std::move(records[i]));
+  }
 }
 
 void TEditHistory::PushUndoRecord(int line, int column, bool grouped, TUndoKind kind,
                                   const TOrlimoFormulaList& content) {
-  if (UndoNesting > 0) return;
+  if (UndoNesting > 0 || !Recording) return;
   std::unique_ptr<TOrlimoUndoBuffer> record = NewRecord(line, column, grouped, kind);
   record->Content.AppendCopies(content);
   Record(std::move(record));
 }
 
 void TEditHistory::RecordRange(int line, int column, bool grouped, TUndoKind kind, int endColumn, int endLine) {
-  if (UndoNesting > 0) return;
+  if (UndoNesting > 0 || !Recording) return;
   std::unique_ptr<TOrlimoUndoBuffer> record = NewRecord(line, column, grouped, kind);
   if (CopyRangeToBuffer(Document, record->Content, {{line, column}, {endLine, endColumn}}, false))
     Record(std::move(record));
 }
 
 void TEditHistory::Record(std::unique_ptr<TOrlimoUndoBuffer> record) {
-  if (UndoNesting > 0) return;
-  UndoStack.Push(std::move(record));
+  if (UndoNesting > 0 || !Recording) return;
+  if (GroupDepth > 0)
+    GroupRecords.push_back(std::move(record));
+  else
+    UndoStack.Push(std::move(record));
   RedoStack.Clear();
 }
 
 void TEditHistory::Clear() {
   UndoStack.Clear();
   RedoStack.Clear();
+  GroupRecords.clear();
 }
 
 void TEditHistory::Trim(TOrlimoFormula& line) const {
@@ -103,7 +128,7 @@ TEditResult TEditHistory::Cut(const TTextRange& range, TOrlimoFormulaList& remov
   return {true, {range.Start.Line, range.End.Line - range.Start.Line + 1, 1}, start};
 }
 
-TEditResult TEditHistory::DeleteRange(const TTextRange& range, int mode) {
+TEditResult TEditHistory::DeleteRange(const TTextRange& range, TUndoMode mode) {
   std::unique_ptr<TOrlimoUndoBuffer> record =
       NewRecord(range.Start.Line, range.Start.Column, mode == umGrouped, TUndoKind::Deleted);
   const TEditResult result = Cut(range, record->Content);
@@ -124,7 +149,8 @@ TEditResult TEditHistory::CutSelectionToBuffer(int slot, const TTextRange& selec
   return DeleteRange(selection, umRecord);
 }
 
-TEditResult TEditHistory::PasteBuffer(int mode, int slot, bool adjust, TTextPos caret, std::optional<TTextRange> replaced) {
+TEditResult TEditHistory::PasteBuffer(TUndoMode mode, int slot, bool adjust, TTextPos caret,
+                                      std::optional<TTextRange> replaced) {
   TOrlimoBuffer* buffer = FormulaBuffers().Slot(slot);
   if (!buffer || buffer->Empty()) return {};
   const bool recorded = mode == umRecord || mode == umGrouped;
@@ -257,8 +283,12 @@ TEditResult TEditHistory::ApplyUndoRecord(const TOrlimoUndoBuffer& record, bool 
         result = redo ? Join(record.Line, record.Column) : Split(record.Line, record.Column, !KeepTrailingBlanks);
         break;
     }
-  } catch (const std::exception&) {
-    // A record that no longer fits its document changes what it could; the window goes on.
+  } catch (const std::exception& e) {
+    // A record that no longer fits its document changed what it could: whoever shows the
+    // document shows all of it anew.
+    WriteLog("TEditHistory", std::string("undo record failed: ") + e.what());
+    result.Done = true;
+    result.Resync = true;
   }
   --UndoNesting;
   return result;
@@ -267,7 +297,9 @@ TEditResult TEditHistory::ApplyUndoRecord(const TOrlimoUndoBuffer& record, bool 
 TEditResult TEditHistory::UndoLast() {
   TEditResult result;
   while (std::unique_ptr<TOrlimoUndoBuffer> record = UndoStack.Pop()) {
-    Then(result, ApplyUndoRecord(*record, false));
+    const TEditResult step = ApplyUndoRecord(*record, false);
+    result.Resync |= step.Resync;
+    Then(result, step);
     RedoStack.Push(std::move(record));
     if (UndoStack.Empty() || !UndoStack.Top()->Grouped) break;
   }
@@ -277,7 +309,9 @@ TEditResult TEditHistory::UndoLast() {
 TEditResult TEditHistory::RedoLast() {
   TEditResult result;
   while (std::unique_ptr<TOrlimoUndoBuffer> record = RedoStack.Pop()) {
-    Then(result, ApplyUndoRecord(*record, true));
+    const TEditResult step = ApplyUndoRecord(*record, true);
+    result.Resync |= step.Resync;
+    Then(result, step);
     const bool grouped = record->Grouped;
     UndoStack.Push(std::move(record));
     if (!grouped) break;

@@ -4,14 +4,16 @@
 //
 // TEditHistory makes the document's side of the changes that record themselves (deleting a
 // selection, pasting a buffer) and of undo and redo. Each answers the lines it changed and
-// where the caret goes; the window mirrors those lines into its editor control.
+// where the caret goes; the editing session passes them on to whoever shows the document.
+// A TUndoGroup makes every record pushed while it lives one step of undo.
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "model/OrlimoFormula.h"
-#include "model/Typing.h"
+#include "text/TextPos.h"
 #include "edit/FormulaBuffers.h"
 
 namespace orlimo {
@@ -32,6 +34,8 @@ struct TEditResult {
   bool Done = false;  // false: refused or nothing to do; nothing changed
   TLineChange Lines;
   TTextPos Caret;
+  // A record failed half-way: which lines it changed is not known, so all are shown anew.
+  bool Resync = false;
 };
 
 enum class TUndoKind : uint8_t {
@@ -57,7 +61,8 @@ struct TOrlimoUndoBuffer {
   bool Grouped = false;   // undone and redone together with the record above it
 };
 
-// A stack of at most 32 records: a push onto a full stack first drops the oldest.
+// A stack of at most 32 steps (a step: a record and the grouped records below it). A push
+// that makes a 33rd step first drops the oldest step whole, so no step loses part of itself.
 class TOrlimoUndoStack {
  public:
   static constexpr int Capacity = 32;
@@ -66,11 +71,31 @@ class TOrlimoUndoStack {
   std::unique_ptr<TOrlimoUndoBuffer> Pop();  // nullptr when empty
   TOrlimoUndoBuffer* Top() const { return Items.empty() ? nullptr : Items.back().get(); }
   int Count() const { return static_cast<int>(Items.size()); }
+  int Steps() const { return Closed + (!Items.empty() && Items.back()->Grouped ? 1 : 0); }
   bool Empty() const { return Items.empty(); }
-  void Clear() { Items.clear(); }
+  void Clear() {
+    Items.clear();
+    Closed = 0;
+  }
 
  private:
   std::deque<std::unique_ptr<TOrlimoUndoBuffer>> Items;
+  int Closed = 0;  // records that end a step (not grouped)
+};
+
+class TEditHistory;
+
+// While one lives, records are collected; when the outermost one ends they are pushed as one
+// step (each grouped with the next but the last). Nothing recorded: nothing pushed.
+class TUndoGroup {
+ public:
+  explicit TUndoGroup(TEditHistory& history);
+  ~TUndoGroup();
+  TUndoGroup(const TUndoGroup&) = delete;
+  TUndoGroup& operator=(const TUndoGroup&) = delete;
+
+ private:
+  TEditHistory& History;
 };
 
 class TEditHistory {
@@ -80,7 +105,8 @@ class TEditHistory {
   TOrlimoUndoStack UndoStack;
   TOrlimoUndoStack RedoStack;
   int UndoNesting = 0;              // above 0 while a record is applied: nothing is recorded
-  bool KeepTrailingBlanks = false;  // as the window's editor control keeps them
+  bool KeepTrailingBlanks = false;  // as the editor showing the document keeps them
+  bool Recording = true;            // false: edits leave no records (one-line edits)
 
   // Records a change (unless a record is being applied) and forgets what could be redone.
   // Splits and joins record no elements.
@@ -93,7 +119,7 @@ class TEditHistory {
 
   // Deletes a range (the document decides whether it may), recorded by mode as deleted
   // elements; the first line loses its trailing blanks unless they are kept.
-  TEditResult DeleteRange(const TTextRange& range, int mode);
+  TEditResult DeleteRange(const TTextRange& range, TUndoMode mode);
 
   bool CopySelectionToBuffer(int slot, const TTextRange& selection, bool append) const;
   // Copies, then deletes the selection with a record.
@@ -103,7 +129,8 @@ class TEditHistory {
   // (AdjustForText, which changes the buffer). A paste of a block into a block, or into a
   // matrix of anything but one line of mathematics (except on the matrix's opening marker),
   // is refused and changes nothing.
-  TEditResult PasteBuffer(int mode, int slot, bool adjust, TTextPos caret, std::optional<TTextRange> replaced = {});
+  TEditResult PasteBuffer(TUndoMode mode, int slot, bool adjust, TTextPos caret,
+                          std::optional<TTextRange> replaced = {});
 
   TEditResult ApplyUndoRecord(const TOrlimoUndoBuffer& record, bool redo);
   // One step: the top record and every grouped record below it.
@@ -111,6 +138,7 @@ class TEditHistory {
   TEditResult RedoLast();
 
  private:
+  friend class TUndoGroup;
   void Record(std::unique_ptr<TOrlimoUndoBuffer> record);
   // Copies a range into `removed` and deletes it from the document, trailing blanks left.
   TEditResult Cut(const TTextRange& range, TOrlimoFormulaList& removed);
@@ -124,6 +152,8 @@ class TEditHistory {
   void Trim(TOrlimoFormula& line) const;
 
   TOrlimoFormulaList& Document;
+  int GroupDepth = 0;
+  std::vector<std::unique_ptr<TOrlimoUndoBuffer>> GroupRecords;
 };
 
 }  // namespace orlimo

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "editor/EditorControl.h"
+#include "editor/QtText.h"
 
 namespace orlimo {
 
@@ -73,7 +74,7 @@ void TEditorAccessible::setCursorPosition(int position) { Editor()->SetCaret(Pos
 QString TEditorAccessible::text(int startOffset, int endOffset) const {
   if (endOffset < 0) endOffset = characterCount();  // -1: to the end
   if (endOffset <= startOffset) return {};
-  return EditorString(Editor()->Content().Range(PosOf(startOffset), PosOf(endOffset)));
+  return ScreenText(Editor()->Content().Range(PosOf(startOffset), PosOf(endOffset)));
 }
 
 int TEditorAccessible::characterCount() const { return static_cast<int>(Editor()->Content().CharacterCount(1)); }
@@ -100,7 +101,7 @@ void TEditorAccessible::Unit(int offset, QAccessible::TextBoundaryType boundaryT
     case QAccessible::WordBoundary:
     case QAccessible::SentenceBoundary: {
       // Words and sentences are looked for inside the line only, never in the whole text.
-      const QString line = EditorString(content.Line(pos.Line));
+      const QString line = ScreenText(content.Line(pos.Line));
       if (pos.Column >= line.size()) {
         start = offset;
         end = lineEnd;

@@ -11,7 +11,8 @@
 
 #include "editor/EditorAccessible.h"
 #include "editor/Keys.h"
-#include "text/Cp1252.h"
+#include "editor/QtText.h"
+#include "text/Strings.h"
 
 namespace orlimo {
 
@@ -28,13 +29,6 @@ std::string WithCrLf(std::string_view text) {
 }
 
 }  // namespace
-
-QString EditorString(std::string_view ansi) {
-  QString out;
-  out.reserve(static_cast<qsizetype>(ansi.size()));
-  for (unsigned char c : ansi) out.append(QChar(static_cast<char16_t>(text::UnicodeOfAnsi(c))));
-  return out;
-}
 
 // Holds back the end-of-change work (scrolling, handlers, events) until the outermost
 // change is done, so one user action reports once.
@@ -70,7 +64,7 @@ TEditorControl::~TEditorControl() = default;
 void TEditorControl::SetText(std::string_view text) {
   TUpdate update(*this);
   const bool accessible = QAccessible::isActive();
-  const QString before = accessible ? EditorString(Lines.Text("\n")) : QString();
+  const QString before = accessible ? ScreenText(Lines.Text("\n")) : QString();
   Lines.SetText(text);
   CaretPos = {};
   Selected = false;
@@ -81,7 +75,7 @@ void TEditorControl::SetText(std::string_view text) {
   horizontalScrollBar()->setValue(0);
   viewport()->update();
   if (accessible) {
-    QAccessibleTextUpdateEvent event(this, 0, before, EditorString(Lines.Text("\n")));
+    QAccessibleTextUpdateEvent event(this, 0, before, ScreenText(Lines.Text("\n")));
     QAccessible::updateAccessibility(&event);
   }
   Notify(pText | pCaret | pSelection);
@@ -92,15 +86,42 @@ void TEditorControl::SetLineText(int line, std::string text) {
   TUpdate update(*this);
   const int rowsBefore = Lines.RowsOfLine(line);
   const bool accessible = QAccessible::isActive();
-  const QString before = accessible ? EditorString(Line(line)) : QString();
+  const QString before = accessible ? ScreenText(Line(line)) : QString();
   Lines.SetLine(line, std::move(text));
   Widest = std::max(Widest, Lines.LineLength(line));
   if (accessible) {
     QAccessibleTextUpdateEvent event(this, static_cast<int>(Lines.Offset({line, 0}, 1)), before,
-                                     EditorString(Line(line)));
+                                     ScreenText(Line(line)));
     QAccessible::updateAccessibility(&event);
   }
   TextChanged(line, rowsBefore, false);
+}
+
+bool TEditorControl::ReplaceLines(int first, int count, const std::vector<std::string>& lines) {
+  if (first < 0 || count < 1 || lines.empty() || first + count > LineCount()) return false;
+  std::string before = Line(first);
+  for (int i = first + 1; i < first + count; ++i) (before += '\n') += Line(i);
+  std::string after = lines.front();
+  for (size_t i = 1; i < lines.size(); ++i) (after += '\n') += lines[i];
+  if (before == after) return true;
+  // The common head and tail stay; what lies between them is the change.
+  const size_t shorter = std::min(before.size(), after.size());
+  size_t head = 0;
+  while (head < shorter && before[head] == after[head]) ++head;
+  size_t tail = 0;
+  while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
+  const auto position = [&before, first](size_t offset) {
+    const size_t lineStart = before.rfind('\n', offset == 0 ? std::string::npos : offset - 1);
+    const int line = first + static_cast<int>(std::count(before.begin(), before.begin() + static_cast<long>(offset), '\n'));
+    const size_t column = lineStart == std::string::npos || offset == 0 ? offset : offset - lineStart - 1;
+    return TTextPos{line, static_cast<int>(column)};
+  };
+  TUpdate update(*this);
+  const TTextPos from = position(head);
+  const TTextPos to = position(before.size() - tail);
+  if (from != to) RemoveText(from, to);
+  if (after.size() - tail > head) InsertText(from, std::string_view(after).substr(head, after.size() - tail - head));
+  return true;
 }
 
 // --- Caret and screen -------------------------------------------------------------------
@@ -368,17 +389,14 @@ bool TEditorControl::CanEdit() {
 bool TEditorControl::FitsLineLimit(TTextPos at, std::string_view text) const {
   if (WordWrap()) return true;
   const int tail = std::max(0, Lines.LineLength(at.Line) - at.Column);
-  int length = at.Column;  // of the line being built
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') {
-      ++length;
-      continue;
-    }
-    if (length > MaxLineLength) return false;
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    length = 0;
+  const std::vector<std::string_view> pieces = text::SplitLines(text);
+  // The first piece joins the head of the line, the last its tail.
+  int head = at.Column;
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+    if (head + static_cast<int>(pieces[i].size()) > MaxLineLength) return false;
+    head = 0;
   }
-  return length + tail <= MaxLineLength;
+  return head + static_cast<int>(pieces.back().size()) + tail <= MaxLineLength;
 }
 
 void TEditorControl::MovePositions(const std::function<void(TTextPos&)>& move) {
@@ -407,7 +425,7 @@ TTextPos TEditorControl::InsertText(TTextPos at, std::string_view text) {
   for (int i = at.Line; i <= end.Line; ++i) Widest = std::max(Widest, Lines.LineLength(i));
   if (QAccessible::isActive()) {
     QAccessibleTextInsertEvent event(this, static_cast<int>(Lines.Offset(from, 1)),
-                                     EditorString(Lines.Range(from, end)));
+                                     ScreenText(Lines.Range(from, end)));
     QAccessible::updateAccessibility(&event);
   }
   MovePositions([&](TTextPos& p) {
@@ -429,7 +447,7 @@ void TEditorControl::RemoveText(TTextPos from, TTextPos to, bool keepPositions) 
   const int offset = static_cast<int>(Lines.Offset(from, 1));
   const std::string removed = Lines.Remove(from, to);
   if (QAccessible::isActive()) {
-    QAccessibleTextRemoveEvent event(this, offset, EditorString(removed));
+    QAccessibleTextRemoveEvent event(this, offset, ScreenText(removed));
     QAccessible::updateAccessibility(&event);
   }
   if (!keepPositions) {
@@ -712,8 +730,9 @@ bool TEditorControl::PressKey(int key, Qt::KeyboardModifiers modifiers) {
 
 void TEditorControl::TypeChars(const QString& text) {
   for (const QChar c : text) {
-    char key = 0;
-    if (c.unicode() == 127 || !text::AnsiOfUnicode(c.unicode(), key)) continue;
+    const std::optional<char> typed = ProgramChar(c);
+    if (!typed || *typed == '\x7F') continue;
+    char key = *typed;
     if (OnKeyPress) OnKeyPress(key);
     if (key != 0) TypeChar(key);
   }
@@ -773,7 +792,7 @@ QVariant TEditorControl::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImAnchorPosition:
       return Clamped(CaretPos).Column;
     case Qt::ImSurroundingText:
-      return EditorString(Line(CaretPos.Line));
+      return ScreenText(Line(CaretPos.Line));
     default:
       return QAbstractScrollArea::inputMethodQuery(query);
   }

@@ -29,9 +29,6 @@ class QPagedPaintDevice;
 
 namespace orlimo {
 
-// The screen form of program text (Windows-1252).
-QString EditorString(std::string_view ansi);
-
 // How one character of a visual row is drawn.
 struct TCharAttr {
   QColor Foreground;
@@ -59,6 +56,11 @@ class TEditorControl : public QAbstractScrollArea {
   void SetText(std::string_view text);
   // Replaces one line's text; caret, selection and bookmarks keep their columns.
   void SetLineText(int line, std::string text);
+  // Makes the `count` lines from `first` on read `lines` (at least one of each). Only the
+  // characters that differ are removed and inserted: positions after them move with the
+  // text, and assistive technology hears one removal and one insertion. False (nothing
+  // changed) for lines outside the text.
+  bool ReplaceLines(int first, int count, const std::vector<std::string>& lines);
 
   // --- Caret, in document line and column.
   TTextPos Caret() const { return CaretPos; }
@@ -93,6 +95,10 @@ class TEditorControl : public QAbstractScrollArea {
   long long SelStart() const { return Lines.Offset(SelectionStart(), 2); }
   long long SelLength() const { return Lines.Offset(SelectionEnd(), 2) - SelStart(); }
   std::string SelectedText() const;
+  // The end the selection grows from and the end that moves (the caret's, unless persistent
+  // blocks let the caret leave the selection); the caret for both without a selection.
+  TTextPos SelectionAnchor() const { return HasSelection() ? Clamped(SelAnchor) : CaretPos; }
+  TTextPos SelectionActive() const { return HasSelection() ? Clamped(SelActive) : CaretPos; }
   // Selects from `from` to `to` and puts the caret at `to` as given (no OnSetCaret).
   void Select(TTextPos from, TTextPos to);
   void SelectAll();

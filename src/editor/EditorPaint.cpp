@@ -9,6 +9,7 @@
 #include <climits>
 
 #include "editor/EditorControl.h"
+#include "editor/QtText.h"
 
 namespace orlimo {
 
@@ -96,7 +97,7 @@ void TEditorControl::DrawRow(QPainter& painter, int row, int y, int firstColumn,
     painter.setPen(selected(i)                 ? palette().color(QPalette::HighlightedText)
                    : attr.Foreground.isValid() ? attr.Foreground
                                                : plain.Foreground);
-    DrawCells(painter, EditorString(text.substr(i, j - i)), cells.x(), baseline, CellW, fits);
+    DrawCells(painter, ScreenText(text.substr(i, j - i)), cells.x(), baseline, CellW, fits);
     i = j;
   }
 }
@@ -158,7 +159,7 @@ int TEditorControl::Print(QPagedPaintDevice& device, const QString& title, const
                        QFontMetrics(titleFont, &device).elidedText(title, Qt::ElideRight, area.width()));
       painter.setFont(printFont);
     }
-    DrawCells(painter, EditorString(text), area.left(), area.top() + (rowOnPage + 2) * rowHeight + metrics.ascent(),
+    DrawCells(painter, ScreenText(text), area.left(), area.top() + (rowOnPage + 2) * rowHeight + metrics.ascent(),
               cellWidth, fits);
     ++rowOnPage;
   };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/Strings.h"
+
 namespace orlimo {
 
 namespace {
@@ -9,20 +11,6 @@ namespace {
 // Prose pasted into text sections carries its blanks as no-break spaces, so both kinds of
 // blank are places where a row may break.
 bool IsBreakBlank(char c) { return c == ' ' || c == '\xA0'; }
-
-// The pieces of a text between its line breaks (CR LF, LF or CR).
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  lines.push_back(text.substr(start));
-  return lines;
-}
 
 }  // namespace
 
@@ -40,7 +28,7 @@ std::string TEditorText::Text(std::string_view lineBreak) const {
 
 void TEditorText::SetText(std::string_view text) {
   Lines.clear();
-  for (std::string_view piece : SplitLines(text)) Lines.push_back({std::string(piece), {}});
+  for (std::string_view piece : text::SplitLines(text)) Lines.push_back({std::string(piece), {}});
   for (int i = 0; i < LineCount(); ++i) Relayout(i);
   FirstRow.assign(Lines.size() + 1, 0);
   FirstChar.assign(Lines.size() + 1, 0);
@@ -55,7 +43,7 @@ void TEditorText::SetLine(int line, std::string text) {
 TTextPos TEditorText::Insert(TTextPos at, std::string_view text) {
   std::string& line = Lines[at.Line].Text;
   if (at.Column > LineLength(at.Line)) line.resize(static_cast<std::size_t>(at.Column), ' ');
-  const std::vector<std::string_view> pieces = SplitLines(text);
+  const std::vector<std::string_view> pieces = text::SplitLines(text);
   if (pieces.size() == 1) {
     line.insert(static_cast<std::size_t>(at.Column), text);
     Changed(at.Line, Relayout(at.Line));

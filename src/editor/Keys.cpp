@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 
-#include "text/Cp1252.h"
+#include "editor/QtText.h"
 
 namespace orlimo {
 
@@ -65,7 +65,7 @@ std::string ModifierWord(Qt::KeyboardModifier modifier, const char* fallback) {
   if (!text.endsWith('A')) return fallback;
   text.chop(1);
   if (text.endsWith('+')) text.chop(1);
-  return text.isEmpty() ? fallback : text::Utf8ToAnsi(text.toStdString());
+  return text.isEmpty() ? fallback : ProgramText(text);
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ void InstallKeyboardNames() {
       [](int code) -> std::string {
         const QKeyCombination key = QtKeyOfVirtualKey(code);
         if (key.key() == Qt::Key_unknown) return {};
-        return text::Utf8ToAnsi(QKeySequence(key).toString(QKeySequence::NativeText).toStdString());
+        return ProgramText(QKeySequence(key).toString(QKeySequence::NativeText));
       },
       ModifierWord(Qt::ShiftModifier, "Shift"), ModifierWord(Qt::ControlModifier, "Ctrl"),
       ModifierWord(Qt::AltModifier, "Alt"));

@@ -4,8 +4,8 @@
 #include <QVariant>
 #include <algorithm>
 
+#include "editor/QtText.h"
 #include "menus/XMLMainMenu.h"
-#include "text/Cp1252.h"
 
 namespace orlimo {
 
@@ -13,10 +13,6 @@ namespace {
 
 // A submenu knows the item it belongs to through this property.
 constexpr char OwnerProperty[] = "orlimoMenuItem";
-
-QString ScreenText(std::string_view programText) {
-  return QString::fromStdString(text::AnsiToUtf8(programText));
-}
 
 // The access key of a caption: the character after its first single "&"; null for none.
 QChar AccessKey(const QString& caption) {
@@ -45,7 +41,7 @@ void TXMLMenuItem::AnnounceChange() {
   if (TXMLMainMenu* main = MainMenuOf(this)) main->ItemsChanged();
 }
 
-std::string TXMLMenuItem::Caption() const { return text::Utf8ToAnsi(text().toStdString()); }
+std::string TXMLMenuItem::Caption() const { return ProgramText(text()); }
 
 void TXMLMenuItem::SetCaption(std::string_view caption) {
   setSeparator(caption == "-");

@@ -254,4 +254,8 @@ std::unique_ptr<TOrlimoFormula> FormulaFromString(std::string_view text) {
   return line;
 }
 
+bool CompletesAfterTyping(const TOrlimoElement* e) {
+  return e && !IsTextChar(e) && !IsTextSectionMarker(e) && e->Marker != "{" && e->Marker != "}";
+}
+
 }  // namespace orlimo

@@ -37,6 +37,9 @@ int ReplaceByMarker(TOrlimoFormula& line, int column, const TOrlimoElement& entr
 
 // Completion at an element. On return index is where the caller goes on (-1: nothing).
 bool CompleteAt(TOrlimoFormula& line, int& index);
+// Whether a character typed in mathematics that became this element is completed with its
+// neighbours: in mathematics, except at the braces.
+bool CompletesAfterTyping(const TOrlimoElement* element);
 void CompleteAll(TOrlimoFormula& line);
 
 class ElementNotFoundInTextException : public std::runtime_error {

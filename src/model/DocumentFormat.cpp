@@ -12,6 +12,7 @@
 
 #include "platform/FileReplace.h"
 #include "text/Cp1252.h"
+#include "text/Strings.h"
 
 namespace orlimo {
 namespace {
@@ -155,19 +156,11 @@ std::string ProseXml(std::string_view line) {
   return XmlEncodeAnsi(chars);
 }
 
-// Lines as a text list gives them: a break after the last line starts no further line.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-  }
+// Lines as a text list gives them: a break after the last line starts no further line, and
+// an empty text has none.
+std::vector<std::string_view> ListLines(std::string_view text) {
+  std::vector<std::string_view> lines = text::SplitLines(text);
+  if (lines.back().empty()) lines.pop_back();
   return lines;
 }
 
@@ -226,7 +219,7 @@ std::string WrapAsTextSection(std::string_view xmlText) {
 
 std::string PlainTextToClipboardXml(std::string_view plainText, int wrapWidth, int maxLineWidth) {
   std::vector<std::string_view> lines;
-  for (std::string_view line : SplitLines(plainText)) {
+  for (std::string_view line : ListLines(plainText)) {
     if (wrapWidth > 0)
       BreakLine(line, static_cast<size_t>(wrapWidth), lines);
     else
@@ -248,7 +241,7 @@ std::string FormulaPasteXml(const TOrlimoFormulaList& document, int line, int co
   const TOrlimoElement* atCaret = index > 0 ? caretLine->GetElement(index) : nullptr;
   if (IsTextChar(atCaret) || IsTextClose(atCaret)) {
     const std::string text = formula.GetText(0);
-    const std::vector<std::string_view> parts = SplitLines(text);
+    const std::vector<std::string_view> parts = ListLines(text);
     std::string body;
     for (size_t i = 0; i < parts.size(); ++i) {
       if (i > 0) body += "<br/>";

@@ -282,8 +282,13 @@ TEST_F(DocumentWindowTest, WideningGrowsToTheStructureAndNarrowingShrinks) {
   EXPECT_EQ(Selected(), "#1÷2¤");
   Run("EnlargeSelection");
   EXPECT_EQ(Selected(), "(#1÷2¤)");
+  // Narrowing goes back the way widening came, to the caret where it was.
   Run("ReduceSelection");
-  EXPECT_EQ(Selected(), "(#1÷2¤)");
+  EXPECT_EQ(Selected(), "#1÷2¤");
+  Run("ReduceSelection");
+  EXPECT_FALSE(Editor().HasSelection());
+  EXPECT_EQ(Caret().Column, 4);
+  Run("EnlargeSelection");
   Run("ClearSelection");
   EXPECT_FALSE(Editor().HasSelection());
   // SelectBlock widens only without a selection.

@@ -304,6 +304,35 @@ TEST_F(EditorTest, WithoutWrapLinesStopAt1024Columns) {
   EXPECT_EQ(Editor.LineLengthLimit(), Editor.RightMargin());
 }
 
+TEST_F(EditorTest, EveryLineAnInsertMakesKeepsTheLimit) {
+  const std::string a1000(1000, 'a');
+  const std::string a1023(1023, 'a');
+  const struct {
+    const char* name;
+    std::string line;
+    int column;
+    std::string inserted;
+    bool fits;
+  } cases[] = {
+      {"a middle line at the limit", "", 0, "x\r\n" + std::string(1024, 'b') + "\r\ny", true},
+      {"a middle line beyond it", "", 0, "x\n" + std::string(1025, 'b') + "\ny", false},
+      {"the first piece joins the text before the caret", a1000, 1000, std::string(24, 'b') + "\r\nc", true},
+      {"the first piece too long", a1000, 1000, std::string(25, 'b') + "\r\nc", false},
+      {"the last piece joins the text after the caret", a1000, 0, "c\r\n" + std::string(24, 'b'), true},
+      {"the last piece too long", a1000, 0, "c\r\n" + std::string(25, 'b'), false},
+      {"CR LF is one break and no character", a1023, 1023, "b\r\nc", true},
+      {"a lone CR breaks too", a1023, 1023, "b\rc", true},
+      {"blanks up to a caret beyond the line end count", "ab", 1000, std::string(24, 'b') + "\nc", true},
+      {"and can make the first piece too long", "ab", 1000, std::string(25, 'b') + "\nc", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor.SetText(c.line);
+    Editor.SetCaret({0, c.column});
+    EXPECT_EQ(Editor.InsertAtCaret(c.inserted), c.fits);
+  }
+}
+
 TEST(EditorWrap, RowsBreakAfterTheLastBlankThatFits) {
   const struct {
     const char* text;

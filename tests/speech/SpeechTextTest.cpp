@@ -12,7 +12,7 @@
 #include "config/OrlimoMsg.h"
 #include "model/ElementDictionary.h"
 #include "model/FormulaTestSupport.h"
-#include "model/Typing.h"
+#include "text/TextPos.h"
 #include "support/ModelSupport.h"
 #include "support/TestSupport.h"
 

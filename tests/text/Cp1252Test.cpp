@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "text/Strings.h"
 
@@ -72,6 +74,29 @@ TEST(Strings, ToLowerAnsiFoldsWindows1252Letters) {
   };
   for (const auto& [upper, lower] : cases)
     EXPECT_EQ(static_cast<unsigned char>(ToLowerAnsi(static_cast<char>(upper))), lower) << int(upper);
+}
+
+TEST(Strings, SplitLinesAtEveryKindOfBreak) {
+  const struct {
+    std::string_view text;
+    std::vector<std::string_view> lines;
+  } cases[] = {
+      {"", {""}},
+      {"abc", {"abc"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\rb", {"a", "b"}},
+      {"a\n\rb", {"a", "", "b"}},       // LF CR is two breaks
+      {"a\r\r\nb", {"a", "", "b"}},    // CR, then CR LF
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\r\n", {"a", ""}},             // a break at the end leaves an empty last line
+      {"\r", {"", ""}},
+      {"\n\n", {"", "", ""}},
+      {"\r\n", {"", ""}},
+      {" a \t\n", {" a \t", ""}},        // blanks stay
+      {std::string_view("a\0b\nc", 5), {std::string_view("a\0b", 3), "c"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << '"' << c.text << '"';
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ def typed(run, text, *options, form="ids"):
     ("lim", [LIMIT]),                                 # a longer opening marker
     ("in{left}{left}s", [SIN]),                       # typed before its other characters
     ("<(=", [LESS, PAREN, EQUALS]),                   # never across a structure marker
-    ("<{right}=", [LESS_EQUAL]),
+    ("<{left}{right}=", [LESS_EQUAL]),
+    ("<{right}=", [LESS, SPACE, EQUALS]),             # beyond the end: blanks fill the gap
     ("#1÷2¤", [FRACTION, ONE, FRACTION_SEP, TWO, FRACTION_CLOSE]),
     ("x<-1", [LETTER_X, LESS, MINUS, ONE]),          # less than minus one, no arrow
     ("x=~a", [LETTER_X, EQUALS, ALPHA]),              # no marker takes "=" and "~" together
@@ -96,11 +97,21 @@ def test_text_sections(run_shipped, text, ids, shown):
     ("sin{left}12", ["12sin"]),
     ("x sin{left}{left}1", ["x1 sin"]),
     ("ab{left}{left}{left}c", ["cab"]),               # the document's start stops it
-    ("a{right}b", ["ab"]),                            # so does its end
-    ("a\\nb{left}{left}{right}{right}c", ["a", "bc"]),  # across the line break both ways
+    ("a{right}b", ["a b"]),                           # beyond the end the caret goes on
+    ("a\\nb{left}{left}{right}c", ["a c", "b"]),      # left crosses the line break, right not
     ("a\\nb{left}{left}{del}", ["ab"]),               # Delete at a line's end joins
     ("a\\n\\n{left}{del}b", ["a", "b"]),
     ("{del}{left}{right}", [""]),                     # nothing to do anywhere
+    ("12{bs}3", ["13"]),                              # Backspace
+    ("a\\nb{home}{bs}", ["ab"]),                      # ... joins at a line's start
+    ("«a{right}{bs}{bs}", ["«a»"]),                   # ... never takes a text marker
+    ("12{home}3{end}4", ["3124"]),
+    ("1\\n2{up}3{down}4", ["13", "2 4"]),           # the column stays, beyond the end too
+    ("123{shift-left}{shift-left}x", ["1x"]),         # typing replaces the selection
+    ("12{home}{shift-right}{del}", ["2"]),
+    ("12{undo}", ["1"]),
+    ("12{undo}{undo}{redo}", ["1"]),
+    ("123{shift-left}{shift-left}x{undo}", ["123"]),  # one step: the selection comes back
 ])
 def test_escapes(run_shipped, text, lines):
     assert typed(run_shipped, text, form="text") == "".join(line + "\n" for line in lines)

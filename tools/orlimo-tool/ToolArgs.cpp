@@ -151,25 +151,7 @@ TOptions ParseOptions(const std::string& command, std::span<const std::string> w
   return options;
 }
 
-std::optional<int32_t> ParseId(std::string_view text) {
-  const std::string_view s = text::Trim(text);
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    const std::string_view digits = s.substr(2);
-    uint32_t id = 0;
-    bool ok = digits.size() <= 8;
-    for (char c : digits) {
-      int d = -1;
-      if (c >= '0' && c <= '9') d = c - '0';
-      else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-      if (d < 0) ok = false;
-      id = (id << 4) | static_cast<uint32_t>(d & 0xF);
-    }
-    if (ok) return static_cast<int32_t>(id);
-    return std::nullopt;
-  }
-  return text::ParseInt(s);
-}
+std::optional<int32_t> ParseId(std::string_view text) { return ParseElementId(text); }
 
 int32_t ParseIdOption(const TOptions& options, const std::string& option) {
   const std::string& value = options.Value(option);
@@ -199,55 +181,11 @@ std::string ChoiceOption(const TOptions& options, const std::string& option,
   options.Fail(option + " needs one of " + list + ", not " + Quoted(value));
 }
 
-std::vector<TTypedKey> ParseTypedKeys(const TOptions& options, const std::string& utf8) {
-  using TKind = TTypedKey::TKind;
-  const std::string typed = TypedProgramText(options, utf8);
-  std::vector<TTypedKey> keys;
-  const auto add = [&keys](TKind kind, char c = 0, int32_t id = 0) {
-    keys.push_back({kind, c, id});
-  };
+std::vector<TEditKey> ParseTypedKeys(const TOptions& options, const std::string& utf8) {
+  TEditKeyParse parsed = ParseEditKeys(TypedProgramText(options, utf8));
   // Messages show the text as given, in UTF-8.
-  const auto shown = [](const std::string& ansi) { return Quoted(text::AnsiToUtf8(ansi)); };
-  for (size_t i = 0; i < typed.size(); ++i) {
-    const char c = typed[i];
-    if (c == '\\') {
-      const char next = i + 1 < typed.size() ? typed[i + 1] : '\0';
-      if (next == 'n') add(TKind::LineBreak);
-      else if (next == '\\' || next == '{') add(TKind::Char, next);
-      else if (next == '\0') options.Fail("the text ends in a lone backslash; type \\\\ for one");
-      else options.Fail("unknown escape " + shown({c, next}) + "; type \\\\ for a backslash");
-      ++i;
-    } else if (c == '{') {
-      const size_t close = typed.find('}', i);
-      const std::string_view name = close == std::string::npos
-                                        ? std::string_view{}
-                                        : std::string_view(typed).substr(i + 1, close - i - 1);
-      if (name == "del") add(TKind::Delete);
-      else if (name == "left") add(TKind::Left);
-      else if (name == "right") add(TKind::Right);
-      else if (name.starts_with("id:")) {
-        const auto id = ParseId(name.substr(3));
-        if (!id)
-          options.Fail("{id:N} needs an element id, not " + shown("{" + std::string(name) + "}"));
-        add(TKind::Element, 0, *id);
-      } else if (std::string_view(typed).substr(i + 1).starts_with("id:")) {
-        options.Fail("{id: needs a closing brace");
-      } else {
-        add(TKind::Char, c);
-        continue;
-      }
-      i = close;
-    } else if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < typed.size() && typed[i + 1] == '\n') ++i;
-      add(TKind::LineBreak);
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      // A document window never receives these as typed characters.
-      options.Fail("cannot type the control character " + Quoted(std::string(1, c)));
-    } else {
-      add(TKind::Char, c);
-    }
-  }
-  return keys;
+  if (!parsed.Error.empty()) options.Fail(text::AnsiToUtf8(parsed.Error));
+  return std::move(parsed.Keys);
 }
 
 std::optional<std::string> ProgramText(const std::string& utf8) {

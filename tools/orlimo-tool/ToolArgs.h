@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "edit/EditKeys.h"
+
 namespace orlimo::tool {
 
 // Exit codes shared by all commands.
@@ -118,21 +120,8 @@ std::string ChoiceOption(const TOptions& options, const std::string& option,
 // code page lacks, or is not UTF-8: such a text can match nothing in the program.
 std::optional<std::string> ProgramText(const std::string& utf8);
 
-// One key of a typed text: a character, or what an escape stands for.
-struct TTypedKey {
-  enum class TKind { Char, LineBreak, Element, Delete, Left, Right };
-  TKind Kind = TKind::Char;
-  char Char = 0;    // TKind::Char: the program character (Windows-1252)
-  int32_t Id = 0;   // TKind::Element: the element asked for (-1 to -4 by position)
-};
-
-// The keys of a typed text (UTF-8). Every character stands for itself except:
-//   \n  a line break (so does a real line break: LF, CR or CR LF)
-//   \\  a backslash           \{  a brace (so "{del}" can be typed as characters)
-//   {id:N}  element N (an id as ParseId reads it)
-//   {del} {left} {right}  the Delete key and the arrow keys
-// A "{" that starts none of these is the character. EUsage for a character outside the code
-// page, another control character, an unknown escape or a malformed {id:N}.
-std::vector<TTypedKey> ParseTypedKeys(const TOptions& options, const std::string& utf8);
+// The keys of a typed text (UTF-8), as ParseEditKeys reads them. EUsage for a character
+// outside the code page, another control character, an unknown escape or a malformed {id:N}.
+std::vector<TEditKey> ParseTypedKeys(const TOptions& options, const std::string& utf8);
 
 }  // namespace orlimo::tool

@@ -1,24 +1,19 @@
-// The document window's clipboard and selection commands: copy, cut and paste, widening and
-// narrowing the selection by structure, titles, duplicating a line, replacing a structure's
-// markers by blanks, and the selection services other windows use.
-#include <QApplication>
-#include <QClipboard>
-#include <QMimeData>
+// The editing session's selection commands (select elements, collapse, widen, narrow,
+// replace), titles, duplicated lines, structure markers turned into blanks, and the
+// selection and block services other windows use.
+#include <algorithm>
 
-#include "app/MDIChild.h"
-#include "app/WaitCursor.h"
+#include "edit/EditOperation.h"
+#include "edit/EditSession.h"
+#include "model/Completion.h"
 #include "model/DocumentFormat.h"
 #include "model/ElementDictionary.h"
 #include "model/Expressions.h"
 #include "model/Ranges.h"
-#include "text/Cp1252.h"
 
 namespace orlimo {
 
 namespace {
-
-// The program's own clipboard format: the clipboard XML of the document format.
-constexpr const char* ClipboardFormat = "application/x-orlimo";
 
 bool IsSeparator(const TOrlimoElement* e) { return e->MarkerKind == mkSep || e->MarkerKind == mkSep2; }
 
@@ -37,72 +32,32 @@ TTextPos BlockEnd(const TOrlimoFormulaList& document, const TBlockRange& block) 
 
 }  // namespace
 
-// --- Clipboard --------------------------------------------------------------------------
-
-void TMDIChild::CopyToClipboard(bool cut) {
-  TOrlimoBuffer& buffer = FormulaBuffers()[ClipboardSlot];
-  buffer.Clear();
-  const bool copied = cut ? CutSelectionToBuffer(ClipboardSlot, false) : CopySelectionToBuffer(ClipboardSlot, false);
-  if (!copied || buffer.Empty()) return;
-  auto* data = new QMimeData;
-  data->setData(ClipboardFormat, QByteArray::fromStdString(buffer.SaveToString()));
-  data->setText(QString::fromStdString(text::AnsiToUtf8(buffer.PlainText())));
-  QGuiApplication::clipboard()->setMimeData(data);
-}
-
-void TMDIChild::PasteFromClipboard(int lineLength) {
-  const TWaitCursor wait;
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  if (!data) return;
-  std::string xml;
-  if (data->hasFormat(ClipboardFormat)) {
-    const QByteArray bytes = data->data(ClipboardFormat);
-    xml.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
-    xml.resize(std::min(xml.size(), xml.find('\0')));  // up to a terminating zero
-  } else if (data->hasText() && !data->text().isEmpty()) {
-    xml = PlainTextToClipboardXml(text::Utf8ToAnsi(data->text().toStdString()), lineLength,
-                                  OrlimoEdit->LineLengthLimit());
-  }
-  if (xml.empty()) return;
-  TOrlimoBuffer& buffer = FormulaBuffers()[ClipboardSlot];
-  buffer.Clear();
-  buffer.LoadFromString(xml);
-  PasteBuffer(umRecord, ClipboardSlot, true);
-}
-
 // --- Selection --------------------------------------------------------------------------
 
-std::optional<TTextRange> TMDIChild::SelectionBounds() const {
-  if (!OrlimoEdit->HasSelection()) return std::nullopt;
-  const TTextPos start = OrlimoEdit->SelectionStart();
-  const TTextPos end = OrlimoEdit->SelectionEnd();
-  return TTextRange{{start.Line, start.Column}, {end.Line, end.Column}};
-}
-
-void TMDIChild::DropSelection() { OrlimoEdit->DropSelection(); }
-
-void TMDIChild::SelectElements(int line, int first, bool caretAtStart, int count) {
+TEditChange TEditSession::SelectElements(int line, int first, bool caretAtStart, int count) {
+  TOperation operation(*this);
   const TOrlimoFormula* f = Doc.Lines(line);
-  if (!f || count <= 0 || first < 0 || first + count > f->Count()) return;
+  if (!f || count <= 0 || first < 0 || first + count > f->Count()) return operation.Result(false);
   const TTextPos start{line, f->PosOfIndex(first)};
   const TTextPos end{line, EndOf(*f, first + count - 1)};
-  OrlimoEdit->BeginUpdate();
   if (caretAtStart)
-    OrlimoEdit->Select(end, start);
+    Select(end, start);
   else
-    OrlimoEdit->Select(start, end);
-  OrlimoEdit->EndUpdate();
+    Select(start, end);
+  return operation.Result(true);
 }
 
-void TMDIChild::CollapseSelection(bool atStart) {
-  if (!OrlimoEdit->HasSelection()) return;
-  const TTextPos to = atStart ? OrlimoEdit->SelectionStart() : OrlimoEdit->SelectionEnd();
-  OrlimoEdit->DropSelection();
-  OrlimoEdit->SetCaret(to);
+TEditChange TEditSession::CollapseSelection(bool atStart) {
+  TOperation operation(*this);
+  const std::optional<TTextRange> selection = Selection();
+  if (!selection) return operation.Result(false);
+  AnchorPos.reset();
+  CaretPos = atStart ? selection->Start : selection->End;
+  return operation.Result(true);
 }
 
-std::unique_ptr<TOrlimoFormula> TMDIChild::SelectedFormula() const {
-  const std::optional<TTextRange> selection = SelectionBounds();
+std::unique_ptr<TOrlimoFormula> TEditSession::SelectedFormula() const {
+  const std::optional<TTextRange> selection = Selection();
   if (!selection || selection->Start.Line != selection->End.Line) return nullptr;
   const TOrlimoFormula& line = *Doc.Lines(selection->Start.Line);
   const int first = line.IndexAtPos(selection->Start.Column);
@@ -113,14 +68,11 @@ std::unique_ptr<TOrlimoFormula> TMDIChild::SelectedFormula() const {
   return formula;
 }
 
-std::unique_ptr<TOrlimoFormula> TMDIChild::SelectionAsFormula() const {
-  const std::optional<TTextRange> selection = SelectionBounds();
+std::unique_ptr<TOrlimoFormula> TEditSession::SelectionAsFormula() const {
+  const std::optional<TTextRange> selection = Selection();
   if (!selection) return nullptr;
   TOrlimoBuffer lines;
-  if (!CopyRangeToBuffer(Doc, lines,
-                         {{selection->Start.Line, selection->Start.Column}, {selection->End.Line, selection->End.Column}},
-                         false))
-    return nullptr;
+  if (!CopyRangeToBuffer(Doc, lines, *selection, false)) return nullptr;
   auto formula = std::make_unique<TOrlimoFormula>();
   for (int i = 0; i < lines.Count(); ++i) formula->CopyFrom(*lines.Lines(i), 0, TCopyMode::Move);
   return formula;
@@ -128,25 +80,26 @@ std::unique_ptr<TOrlimoFormula> TMDIChild::SelectionAsFormula() const {
 
 // The selection (or the caret's element) grows to the structure around it, or to the whole
 // expression at the outermost level; then to a block of element 363 around the caret.
-void TMDIChild::WidenSelection() {
-  TOrlimoEdit& editor = *OrlimoEdit;
-  const TTextPos caret = editor.Caret();
+TEditChange TEditSession::WidenSelection() {
+  TOperation operation(*this);
+  const TTextPos caret = CaretPos;
   TOrlimoFormula* line = Doc.Lines(caret.Line);
-  if (!line) return;
-  const TTextPos oldStart = editor.SelectionStart();
-  const TTextPos oldEnd = editor.SelectionEnd();
-  const bool selected = editor.HasSelection();
+  if (!line) return operation.Result(false);
+  const std::optional<TTextRange> selection = Selection();
+  const bool selected = selection.has_value();
+  const TTextPos oldStart = selected ? selection->Start : caret;
+  const TTextPos oldEnd = selected ? selection->End : caret;
   const TTextPos last = selected ? TTextPos{oldEnd.Line, oldEnd.Column - 1} : caret;
-  if (oldStart.Line != caret.Line || last.Line != caret.Line) return;
-  int s = line->IndexAtPos(oldStart.Column);
-  int e = line->IndexAtPos(last.Column);
+  if (oldStart.Line != caret.Line || last.Line != caret.Line) return operation.Result(false);
+  const int s = line->IndexAtPos(oldStart.Column);
+  const int e = line->IndexAtPos(last.Column);
   // A caret standing just after the selection belongs to its last element.
   const int c = line->IndexAtPos(selected && caret == oldEnd ? last.Column : caret.Column);
   const auto exists = [line](int i) { return i >= 0 && i < line->Count(); };
-  if (!exists(s) || !exists(e) || !exists(c)) return;
+  if (!exists(s) || !exists(e) || !exists(c)) return operation.Result(false);
   const TOrlimoElement* caretElement = (*line)[c];
   const bool inBlock = caretElement->Id == ids::ExpressionEnd || IsBlockMarker(caretElement);
-  if (!inBlock && (c < s || c > e)) return;
+  if (!inBlock && (c < s || c > e)) return operation.Result(false);
 
   TTextPos newStart = oldStart, newEnd = oldEnd;
   bool changed = false;
@@ -178,33 +131,52 @@ void TMDIChild::WidenSelection() {
   }
   if (!changed || IsBlockMarker(caretElement)) {
     const TBlockRange block = FindBlockAround(Doc, caret.Line, caret.Column);
-    if (!block.Found) return;
+    if (!block.Found) return operation.Result(false);
     newStart = {block.StartLine, block.StartColumn};
     newEnd = BlockEnd(Doc, block);
   }
+  Widenings.push_back({CaretPos, AnchorPos, ActivePos, {newStart, newEnd}});
   // The caret at the start, inside the selection, so that the next widening goes on from it.
-  editor.Select(newEnd, newStart);
+  Select(newEnd, newStart);
+  return operation.Result(true);
 }
 
-void TMDIChild::NarrowSelection() {
-  TOrlimoEdit& editor = *OrlimoEdit;
-  if (!editor.HasSelection()) return;
-  const TTextPos caret = editor.Caret();
+// Right after a widening, narrowing gives back the selection (or the caret) from before it;
+// otherwise the selection shrinks around the caret's element by structure levels.
+TEditChange TEditSession::NarrowSelection() {
+  TOperation operation(*this);
+  const std::optional<TTextRange> selection = Selection();
+  if (!selection) return operation.Result(false);
+  if (!Widenings.empty() && Widenings.back().After == *selection) {
+    CaretPos = Widenings.back().Caret;
+    AnchorPos = Widenings.back().Anchor;
+    ActivePos = Widenings.back().Active;
+    Widenings.pop_back();
+    return operation.Result(true);
+  }
+  Widenings.clear();
+  NarrowByLevels();
+  return operation.Result(true);
+}
+
+void TEditSession::NarrowByLevels() {
+  const TTextPos caret = CaretPos;
   TOrlimoFormula* line = Doc.Lines(caret.Line);
-  if (!line) return;
-  const TTextPos start = editor.SelectionStart();
-  const TTextPos end = editor.SelectionEnd();
+  const std::optional<TTextRange> selection = Selection();
+  if (!line || !selection) return;
+  const TTextPos start = selection->Start;
+  const TTextPos end = selection->End;
   const TTextPos last{end.Line, end.Column - 1};
   const int c = line->IndexAtPos(caret == end ? last.Column : caret.Column);
   const TOrlimoElement* caretElement = line->GetElement(c);
   if (IsBlockMarker(caretElement)) {
-    editor.DropSelection();
+    AnchorPos.reset();
     return;
   }
   const TBlockRange block = FindBlockAround(Doc, caret.Line, caret.Column);
   if (block.Found && start == TTextPos{block.StartLine, block.StartColumn} && end == BlockEnd(Doc, block)) {
     // From the whole block to the expression of the caret's line that holds the caret.
-    const TExpressionSplit split = SplitIntoExpressions(*line, CaretIndex(*line, caret.Column));
+    const TExpressionSplit split = SplitIntoExpressions(*line, ElementIndexAt(*line, caret.Column));
     const TOrlimoFormula* expression = split.Expressions ? split.Expressions->Lines(split.Expression) : nullptr;
     if (split.Index >= 0 && expression)
       SelectElements(caret.Line, split.Starts[static_cast<size_t>(split.Expression)], true, expression->Count());
@@ -223,127 +195,130 @@ void TMDIChild::NarrowSelection() {
     newStart = nextLevelOut && caretElement->MarkerKind == mkOpen ? c : line->FindLevel(c, outer, true);
   if (levelOf < (*line)[e]->NestingLevel)
     newEnd = nextLevelOut && caretElement->MarkerKind == mkClose ? c : line->FindLevel(c, outer, false);
-  editor.Select({caret.Line, EndOf(*line, newEnd)}, {caret.Line, line->PosOfIndex(newStart)});
+  Select({caret.Line, EndOf(*line, newEnd)}, {caret.Line, line->PosOfIndex(newStart)});
 }
 
-void TMDIChild::ReplaceSelection(const TOrlimoFormula& formula, bool caretAtStart) {
-  TOrlimoEdit& editor = *OrlimoEdit;
-  editor.BeginUpdate();
-  const TTextPos caret = editor.Caret();
+TEditChange TEditSession::ReplaceSelection(const TOrlimoFormula& formula, bool caretAtStart) {
+  TOperation operation(*this);
   TOrlimoBuffer& buffer = FormulaBuffers()[ReplaceSlot];
   buffer.Clear();
-  buffer.LoadFromString(FormulaPasteXml(Doc, caret.Line, caret.Column, formula));
-  PasteBuffer(umRecord, ReplaceSlot, true);
-  if (caretAtStart) {
-    const TTextPos at = editor.Caret();
-    editor.SetCaret({at.Line, std::max(0, at.Column - static_cast<int>(formula.GetText(0).size()))});
-  }
-  editor.DropSelection();
-  editor.EndUpdate();
+  buffer.LoadFromString(FormulaPasteXml(Doc, CaretPos.Line, CaretPos.Column, formula));
+  const bool pasted = Paste(umRecord, ReplaceSlot, true);
+  if (caretAtStart) CaretPos.Column = std::max(0, CaretPos.Column - static_cast<int>(formula.GetText(0).size()));
+  AnchorPos.reset();
+  return operation.Result(pasted);
 }
 
 // --- Titles, lines and markers ----------------------------------------------------------
 
-void TMDIChild::ToggleTitle(int level) {
-  if (level < 1 || level > 4) return;
-  TTextPos caret = OrlimoEdit->Caret();
+TEditChange TEditSession::ToggleTitle(int level) {
+  TOperation operation(*this);
+  if (level < 1 || level > 4) return operation.Result(false);
+  TTextPos caret = CaretPos;
   const TOrlimoFormula* line = Doc.Lines(caret.Line);
-  if (!line || MatrixAtPos(Doc, caret.Line, caret.Column).Found) return;
-  int index = CaretIndex(*line, caret.Column);
+  if (!line || MatrixAtPos(Doc, caret.Line, caret.Column).Found) return operation.Result(false);
+  int index = ElementIndexAt(*line, caret.Column);
   if (!InTextSection() && !IsTextOpen(line->GetElement(index))) {
-    if (!InsertAtCaret(TextOpenId(), {})) return;
+    if (!InsertAtCaret(TextOpenId(), {}).Done) return operation.Result(false);
     // The caret stands just after the new section's opening marker.
-    caret = OrlimoEdit->Caret();
+    caret = CaretPos;
     index = line->IndexAtPos(caret.Column - 1);
   }
   const int current = Doc.GetTitleLevel(caret.Line, index).value_or(0);
   Doc.SetTitleLevel(caret.Line, index, current == level ? 0 : level);
-  MarkModified();
-  TitleCache.Row = -1;
-  UpdateStatusBar();
-  OrlimoEdit->viewport()->update();
+  Touched({caret.Line, 1, 1});
+  return operation.Result(true);
 }
 
 // Removes the line's blanks of mathematics. Blanks of text are words' gaps and stay.
-void TMDIChild::RefreshLine(int line) {
+TEditChange TEditSession::RefreshLine(int line) {
+  TOperation operation(*this);
   TOrlimoFormula* f = Doc.Lines(line);
-  if (!f) return;
+  if (!f) return operation.Result(false);
   for (int i = f->Count() - 1; i >= 0; --i)
     if ((*f)[i]->Id == SpaceId) f->DeleteElement(i);
-  OrlimoEdit->SetLineText(line, f->GetText(0));
+  Change.Lines.Add({line, 1, 1});
+  return operation.Result(true);
 }
 
-void TMDIChild::DuplicateLine() {
-  TOrlimoEdit& editor = *OrlimoEdit;
-  const int line = editor.Caret().Line;
-  editor.DropSelection();
+TEditChange TEditSession::DuplicateLine() {
+  TOperation operation(*this);
+  const int line = CaretPos.Line;
+  AnchorPos.reset();
   if (line == Doc.Count() - 1) {
-    editor.SetCaret({line, Doc.Lines(line)->TextLength()});
+    // The last line first gets a line after it (a step of undo of its own).
+    CaretPos = {line, Doc.Lines(line)->TextLength()};
     InsertAtCaret(0, "\r");
   }
   TOrlimoBuffer& copy = FormulaBuffers()[UndoSlot];
   CopyRangeToBuffer(Doc, copy, {{line, 0}, {line + 1, 0}}, false);
-  editor.DropSelection();
-  editor.SetCaret({line + 1, 0});
-  // One undo step takes both copies away.
-  PasteBuffer(umGrouped, UndoSlot, true);
-  RefreshLine(editor.Caret().Line - 1);
-  PasteBuffer(umRecord, UndoSlot, true);
-  RefreshLine(editor.Caret().Line - 1);
-  const TTextPos caret = editor.Caret();
-  editor.SetCaret({caret.Line - 1, 0});
+  CaretPos = {line + 1, 0};
+  AnchorPos.reset();
+  {
+    // One undo step takes both copies away.
+    const TUndoGroup group(Edits);
+    Paste(umRecord, UndoSlot, true);
+    RefreshLine(CaretPos.Line - 1);
+    Paste(umRecord, UndoSlot, true);
+    RefreshLine(CaretPos.Line - 1);
+  }
+  CaretPos = {CaretPos.Line - 1, 0};
+  return operation.Result(true);
 }
 
 // Each marker of the structure at the caret becomes one blank; the contents stay.
-void TMDIChild::DeleteStructureMarkers() {
-  TOrlimoEdit& editor = *OrlimoEdit;
-  if (!editor.PersistentBlocks() && editor.HasSelection()) {
-    QApplication::beep();
-    return;
+TEditChange TEditSession::DeleteStructureMarkers() {
+  TOperation operation(*this);
+  if (!PersistentBlocks && HasSelection()) {
+    Refuse();
+    return operation.Result(false);
   }
-  const TTextPos caret = editor.Caret();
+  const TTextPos caret = CaretPos;
   TOrlimoFormula* line = Doc.Lines(caret.Line);
   const int index = line ? line->IndexAtPos(caret.Column) : -1;
   const TOrlimoElement* e = line ? line->GetElement(index) : nullptr;
-  if (!e) return;
+  if (!e) return operation.Result(false);
   if (e->IsTextMarker() && !IsTextSectionMarker(line->GetElement(index + 1))) {
-    QApplication::beep();
-    return;
+    Refuse();
+    return operation.Result(false);
   }
-  if (e->StructureType == 0) return;
+  if (e->StructureType == 0) return operation.Result(false);
   std::vector<int> markers{index};
   for (const bool backward : {false, true})
     for (int i = index, n = 0; n < 3 && (i = line->FindPartner(i, backward)) >= 0; ++n) markers.push_back(i);
 
-  editor.BeginUpdate();
-  for (size_t k = 0; k < markers.size(); ++k) {
+  const TUndoGroup group(Edits);
+  for (const int i : markers) {
     // One element for one: the indices of the others stay where they were.
-    const int i = markers[k];
     const int column = line->PosOfIndex(i);
-    const int width = Width((*line)[i]);
-    editor.SetCaret({caret.Line, column});
-    Edits.RecordRange(caret.Line, column, true, TUndoKind::Deleted, column + width, caret.Line);
+    Edits.RecordRange(caret.Line, column, false, TUndoKind::Deleted, column + Width((*line)[i]), caret.Line);
     line->DeleteElement(i);
-    editor.DeleteChars(width);
     line->InsertChar(i, ' ', false);
-    Edits.RecordRange(caret.Line, column, k + 1 < markers.size(), TUndoKind::Inserted, column + 1, caret.Line);
-    editor.InsertAtCaret(" ");
+    Edits.RecordRange(caret.Line, column, false, TUndoKind::Inserted, column + 1, caret.Line);
   }
-  KeepInStep({caret.Line, 1, 1}, editor.LineCount());
-  editor.SetCaret(caret);
-  editor.EndUpdate();
-  MarkModified();
+  Touched({caret.Line, 1, 1});
+  // The caret keeps its column, now on the blank or element there.
+  CaretPos = Snap(caret, true);
+  return operation.Result(true);
 }
 
-std::unique_ptr<TOrlimoFormulaList> TMDIChild::ExportBlock(bool trim) const {
+TEditChange TEditSession::CompleteAllLines() {
+  TOperation operation(*this);
+  for (int i = 0; i < Doc.Count(); ++i) CompleteAll(*Doc.Lines(i));
+  // Completion keeps the characters but merges elements: the records no longer match them.
+  Edits.Clear();
+  Change.Lines.Add({0, Doc.Count(), Doc.Count()});
+  return operation.Result(true);
+}
+
+std::unique_ptr<TOrlimoFormulaList> TEditSession::ExportBlock(bool trim) const {
   if (Doc.Empty() || (Doc.Count() == 1 && Doc.Lines(0)->Empty())) return nullptr;
-  const TTextPos caret = OrlimoEdit->Caret();
-  const TOrlimoFormula* line = Doc.Lines(caret.Line);
+  const TOrlimoFormula* line = Doc.Lines(CaretPos.Line);
   if (!line) return nullptr;
-  const int index = CaretIndex(*line, caret.Column);
+  const int index = ElementIndexAt(*line, CaretPos.Column);
   std::unique_ptr<TOrlimoFormulaList> block;
   if (const TOrlimoElement* e = line->GetElement(index); e && e->Id == ids::Block) {
-    block = CopyBlock(Doc, caret.Line, index);
+    block = CopyBlock(Doc, CaretPos.Line, index);
   } else {
     const TExpressionSplit split = SplitIntoExpressions(*line, index);
     if (!split.Expressions || !split.Expressions->Lines(split.Expression)) return nullptr;

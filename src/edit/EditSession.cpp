@@ -176,18 +176,14 @@ bool TEditSession::InsertTyped(int32_t id, std::string_view text) {
   return InsertElements(id, text, CaretPos);
 }
 
-// A search or replacement expression: characters become elements (completed in mathematics)
-// or text characters; elements by id as asked.
+// A search or replacement expression: characters become elements as in a document
+// (completed in mathematics), or bare text characters in text; elements by id as asked.
 bool TEditSession::InsertIntoLine(int32_t id, std::string_view text) {
-  TOrlimoFormula& line = *Doc.Lines(0);
   CaretPos.Line = 0;
-  int index = ElementIndexAt(line, CaretPos.Column);
-  const TOrlimoElement* inserted = id == 0 ? line.InsertChar(index, text[0], LineMode == TLineMode::TextLine)
-                                           : line.InsertElement(index, id);
-  if (!inserted) return false;
-  if (id == 0 && LineMode == TLineMode::MathLine && Rules.AutomaticCompletion && CompletesAfterTyping(inserted))
-    CompleteAt(line, index);
-  const TOrlimoElement* e = line.GetElement(index);
+  if (LineMode == TLineMode::MathLine || id != 0) return InsertElements(id, text, CaretPos);
+  TOrlimoFormula& line = *Doc.Lines(0);
+  const int index = ElementIndexAt(line, CaretPos.Column);
+  const TOrlimoElement* e = line.InsertChar(index, text[0], true);
   CaretPos.Column = line.PosOfIndex(index) + Width(e);
   AnchorPos.reset();
   Touched({0, 1, 1});

@@ -1,6 +1,8 @@
 // The document window as a user meets it: the real main window with the shipped dictionary,
 // a new document, keys pressed in its editor. After every step the editor's lines must be
-// the document's lines.
+// the document's lines. The rules of editing themselves are the session's (tests/edit);
+// here is what only the window does: keys and commands reaching the session, the mirror in
+// the editor, caret snapping, the clipboard, status, colours and speech.
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -29,73 +31,6 @@ using test::FracSep;
 using test::TextClose;
 using test::TextOpen;
 
-struct TTypingCase {
-  const char* Name;
-  const char* Settings;
-  QString Keys;
-  std::string Expected;  // the document's lines, "|" between them
-  int Elements;          // of the first line
-  TTextPos Caret;
-};
-
-class DocumentTypingTest : public DocumentWindowTest, public ::testing::WithParamInterface<TTypingCase> {};
-
-TEST_P(DocumentTypingTest, TypedKeysBecomeElements) {
-  const TTypingCase& c = GetParam();
-  OpenWindow(c.Settings);
-  Type(c.Keys);
-  EXPECT_EQ(Shown(), c.Expected);
-  EXPECT_EQ(ElementCount(), c.Elements);
-  EXPECT_EQ(Caret().Line, c.Caret.Line);
-  EXPECT_EQ(Caret().Column, c.Caret.Column);
-  EXPECT_EQ(Window->Modified(), !c.Keys.isEmpty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, DocumentTypingTest,
-    ::testing::Values(
-        TTypingCase{"Characters", "", "1+x", "1+x", 3, {0, 3}},
-        TTypingCase{"CompletedMarker", "", "x<=y", "x<=y", 3, {0, 4}},
-        TTypingCase{"CompletedFunction", "", "sin", "sin", 1, {0, 3}},
-        TTypingCase{"NoCompletionWhenOff", "AutomaticCompletion=0\n", "sin", "sin", 3, {0, 3}},
-        // The blank at the line's end only moves the caret; the next character fills the gap.
-        TTypingCase{"BlankAtTheEnd", "", "1 ", "1", 1, {0, 2}},
-        TTypingCase{"BlankBetween", "", "1 2", "1 2", 3, {0, 3}},
-        // A text section comes with its closing marker; the caret goes inside it.
-        TTypingCase{"TextSection", "", TextOpen + "ab", "«ab»", 4, {0, 3}},
-        TTypingCase{"TextSectionKeepsBlanks", "", TextOpen + "a b", "«a b»", 5, {0, 4}},
-        TTypingCase{"Fraction", "", "#1" + FracSep + "2" + FracClose, "#1÷2¤", 5, {0, 5}},
-        // With InsertAll the whole structure comes at once, the caret after its opening.
-        TTypingCase{"InsertAll", "InsertAll=1\n", "#", "#÷¤", 3, {0, 1}}),
-    [](const auto& info) { return std::string(info.param.Name); });
-
-TEST_F(DocumentWindowTest, AWholeStructureInsertedAtOnceGoesWithOneUndo) {
-  OpenWindow("InsertAll=1\n");
-  Type("1");
-  Window->InsertAtCaret(12, {});  // the fraction, from the elements menu
-  ASSERT_TRUE(InStep());
-  EXPECT_EQ(Shown(), "1#÷¤");
-  EXPECT_EQ(Caret().Column, 2);
-  Run("EditUndo");
-  EXPECT_EQ(Shown(), "1");
-}
-
-TEST_F(DocumentWindowTest, EnterBreaksTheLineAndIndentsTheNewOneInBoth) {
-  OpenWindow();
-  Type("  ab");
-  EXPECT_EQ(Shown(), "  ab");
-  Press(Qt::Key_Left);
-  Press(Qt::Key_Return);
-  EXPECT_EQ(Shown(), "  a|  b");
-  EXPECT_EQ(Caret().Line, 1);
-  EXPECT_EQ(Caret().Column, 2);
-  // One undo step joins the line as it was.
-  Run("EditUndo");
-  EXPECT_EQ(Shown(), "  ab");
-  Run("EditRedo");
-  EXPECT_EQ(Shown(), "  a|  b");
-}
-
 TEST_F(DocumentWindowTest, CaretStepsOverWholeMarkers) {
   OpenWindow();
   Type("x<=y");
@@ -120,61 +55,6 @@ TEST_F(DocumentWindowTest, ClickInsideAMarkerPutsTheCaretAtItsStart) {
   EXPECT_EQ(Caret().Column, 1);
 }
 
-TEST_F(DocumentWindowTest, DeleteAndBackspaceLeaveTextMarkersAlone) {
-  OpenWindow();
-  Type(TextOpen + "ab");
-  Press(Qt::Key_Home);
-  Press(Qt::Key_Delete);
-  EXPECT_EQ(Shown(), "«ab»");
-  Press(Qt::Key_Right);
-  EXPECT_EQ(Caret().Column, 1);
-  Press(Qt::Key_Backspace);
-  EXPECT_EQ(Shown(), "«ab»");
-  EXPECT_EQ(Caret().Column, 1);  // back after the marker
-  Press(Qt::Key_End);
-  Press(Qt::Key_Backspace);
-  EXPECT_EQ(Shown(), "«ab»");
-  EXPECT_EQ(Caret().Column, 4);
-  Press(Qt::Key_Left);
-  Press(Qt::Key_Backspace);
-  EXPECT_EQ(Shown(), "«a»");
-  EXPECT_FALSE(Window->TakeDeletedEcho(0).size());  // only the editor's own handle is answered
-}
-
-TEST_F(DocumentWindowTest, DeleteAtAndBeyondTheLineEndJoinsLines) {
-  OpenWindow();
-  Type("12");
-  Press(Qt::Key_Return);
-  Type("34");
-  Press(Qt::Key_Up);
-  Press(Qt::Key_End);
-  Press(Qt::Key_Delete);
-  EXPECT_EQ(Shown(), "1234");
-  Press(Qt::Key_Return);
-  EXPECT_EQ(Shown(), "12|34");
-  Press(Qt::Key_Up);
-  Press(Qt::Key_End);
-  Press(Qt::Key_Right, Qt::NoModifier, 2);
-  EXPECT_EQ(Caret().Column, 4);
-  Press(Qt::Key_Delete);
-  EXPECT_EQ(Shown(), "12  34");
-  Run("EditUndo");
-  EXPECT_EQ(Shown(), "12|34");
-}
-
-TEST_F(DocumentWindowTest, TypingReplacesTheSelectionAndOneUndoBringsItBack) {
-  OpenWindow();
-  Type("123");
-  Press(Qt::Key_Home, Qt::ShiftModifier);
-  EXPECT_EQ(Selected(), "123");
-  Type("x");
-  EXPECT_EQ(Shown(), "x");
-  Run("EditUndo");
-  EXPECT_EQ(Shown(), "123");
-  Run("EditRedo");
-  EXPECT_EQ(Shown(), "x");
-}
-
 TEST_F(DocumentWindowTest, OverwriteReplacesElementsButInsertsAtTheEnd) {
   OpenWindow();
   Type("12");
@@ -188,20 +68,6 @@ TEST_F(DocumentWindowTest, OverwriteReplacesElementsButInsertsAtTheEnd) {
   Run("EditUndo");
   Run("EditUndo");
   EXPECT_EQ(Shown(), "12");  // the replaced element comes back with the same step
-}
-
-TEST_F(DocumentWindowTest, ABlankThatOnlyMovesTheCaretLeavesTheDeletedSelectionAStepOfItsOwn) {
-  OpenWindow();
-  Type("12");
-  Press(Qt::Key_Left, Qt::ShiftModifier);
-  Type(" ");
-  EXPECT_EQ(Shown(), "1");
-  Type("3");
-  EXPECT_EQ(Shown(), "1 3");
-  Run("EditUndo");
-  EXPECT_EQ(Shown(), "1");
-  Run("EditUndo");
-  EXPECT_EQ(Shown(), "12");
 }
 
 TEST_F(DocumentWindowTest, CopyAndPasteInsideTheProgramKeepElements) {
@@ -296,31 +162,6 @@ TEST_F(DocumentWindowTest, WideningGrowsToTheStructureAndNarrowingShrinks) {
   EXPECT_FALSE(Editor().HasSelection() && Selected().empty());
 }
 
-TEST_F(DocumentWindowTest, WideningReachesTheBlockAroundTheExpression) {
-  OpenWindow();
-  Type(QStringLiteral("\u201C") + "1+2");  // a block opens with its closing marker after a blank
-  EXPECT_EQ(Shown(), "“1+2 ”");
-  Press(Qt::Key_Left);
-  Run("EnlargeSelection");
-  EXPECT_EQ(Selected(), "1+2 ");
-  Run("EnlargeSelection");
-  EXPECT_EQ(Selected(), "“1+2 ”");
-  Window->SetCaret({0, 3});
-  Run("ReduceSelection");
-  EXPECT_EQ(Selected(), "1+2 ");
-}
-
-TEST_F(DocumentWindowTest, NarrowingOnTwoLinesDoesNothing) {
-  OpenWindow();
-  Type("12");
-  Press(Qt::Key_Return);
-  Type("34");
-  Press(Qt::Key_Up, Qt::ShiftModifier);
-  const std::string before = Selected();
-  Run("ReduceSelection");
-  EXPECT_EQ(Selected(), before);
-}
-
 TEST_F(DocumentWindowTest, TitleTogglesOnAPlainLine) {
   OpenWindow();
   Type("1+2");
@@ -344,25 +185,6 @@ TEST_F(DocumentWindowTest, DuplicatingTheLastLineGivesTwoCopiesAndAnEmptyLine) {
   EXPECT_EQ(Caret().Column, 0);
   Run("EditUndo");
   EXPECT_EQ(Shown(), "a + b|");
-}
-
-TEST_F(DocumentWindowTest, DuplicatingProseKeepsItsBlanks) {
-  OpenWindow();
-  Type(TextOpen + "a b");
-  Run("CopyLine2");
-  EXPECT_EQ(Shown(), "«a b»|«a b»|«a b»|");
-}
-
-TEST_F(DocumentWindowTest, RemovingAFractionsMarkersKeepsItsArguments) {
-  OpenWindow();
-  Type("#1" + FracSep + "2" + FracClose);
-  Press(Qt::Key_Left, Qt::NoModifier, 3);
-  EXPECT_EQ(Caret().Column, 2);  // on the separator
-  Run("DeleteBlocks");
-  EXPECT_EQ(Shown(), " 1 2 ");
-  EXPECT_EQ(Caret().Column, 2);
-  Run("EditUndo");
-  EXPECT_EQ(Shown(), "#1÷2¤");
 }
 
 TEST_F(DocumentWindowTest, AltAndCtrlArrowsMoveByMarkersAndExpressions) {
@@ -424,57 +246,6 @@ TEST_F(DocumentWindowTest, SavedDocumentReopensTheSame) {
   EXPECT_TRUE(InStep());
   EXPECT_EQ(Shown(), shown);
   EXPECT_EQ(ElementCount(), 3);
-  EXPECT_FALSE(Window->Modified());
-}
-
-// A document of the format's math elements by id, one line.
-std::string MathDocument(const std::vector<int>& ids) {
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><orlimo><math>";
-  for (const int id : ids) xml += "<element id=\"" + std::to_string(id) + "\"/>";
-  return xml + "</math></orlimo>";
-}
-
-constexpr int MatrixClose = MakeElementId(ids::Matrix, mkClose);
-
-TEST_F(DocumentWindowTest, AMatrixRefusesLineBreaksTextAndDeletingItsMarkers) {
-  OpenWindow();
-  // ‹1•2¶3•4›
-  WriteFile(Dir / "matrix.orlimo", MathDocument({ids::Matrix, 11, ids::MatrixColumnSep, 15, ids::MatrixRowSep, 16,
-                                                 ids::MatrixColumnSep, 17, MatrixClose}));
-  Window->LoadDocument(FilePath("matrix.orlimo"));
-  ASSERT_TRUE(InStep());
-  const std::string matrix = Shown();
-  Window->SetCaret({0, 3});
-  Press(Qt::Key_Return);
-  Type(TextOpen);
-  EXPECT_EQ(Shown(), matrix);
-  Window->SetCaret({0, 2});
-  Press(Qt::Key_Delete);
-  EXPECT_EQ(Shown(), matrix);
-  Window->SetCaret({0, 3});
-  Press(Qt::Key_Backspace);
-  EXPECT_EQ(Shown(), matrix);
-  EXPECT_EQ(Caret().Column, 3);
-  Press(Qt::Key_Home);
-  Press(Qt::Key_Delete);
-  EXPECT_EQ(Shown(), matrix);
-  EXPECT_FALSE(Window->Modified());
-  // On the matrix's opening marker a line break is allowed.
-  Press(Qt::Key_Return);
-  EXPECT_EQ(Shown(), "|" + matrix);
-}
-
-TEST_F(DocumentWindowTest, ALineAtTheLengthLimitTakesNoMoreCharacters) {
-  OpenWindow();
-  // "sin" 341 times and a "1": 1024 characters (a line holds at most 500 elements).
-  std::vector<int> elements(341, 144);
-  elements.push_back(11);
-  WriteFile(Dir / "long.orlimo", MathDocument(elements));
-  Window->LoadDocument(FilePath("long.orlimo"));
-  ASSERT_EQ(Window->Document().Lines(0)->TextLength(), TEditorControl::MaxLineLength);
-  Press(Qt::Key_End);
-  Type("2");
-  EXPECT_EQ(Window->Document().Lines(0)->TextLength(), TEditorControl::MaxLineLength);
   EXPECT_FALSE(Window->Modified());
 }
 
@@ -555,66 +326,6 @@ TEST_F(DocumentWindowTest, ATitleWrappedOverRowsIsBoldOnEveryRow) {
   EXPECT_TRUE(bold(1));  // a row painted alone
   EXPECT_TRUE(bold(0));
   EXPECT_TRUE(bold(1));  // the row after, from the cache
-}
-
-TEST_F(DocumentWindowTest, BackspaceJoinsAtTheLineStartAndOnlyMovesBeyondTheEnd) {
-  OpenWindow();
-  Type("12");
-  Press(Qt::Key_Return);
-  Type("3");
-  Press(Qt::Key_Home);
-  Press(Qt::Key_Backspace);
-  EXPECT_EQ(Shown(), "123");
-  EXPECT_EQ(Caret().Column, 2);
-  Press(Qt::Key_End);
-  Press(Qt::Key_Right, Qt::NoModifier, 2);
-  Press(Qt::Key_Backspace);
-  EXPECT_EQ(Shown(), "123");
-  EXPECT_EQ(Caret().Column, 4);
-}
-
-TEST_F(DocumentWindowTest, SelectionServicesForOtherWindows) {
-  OpenWindow();
-  Type("1+x<=y");
-  Window->SelectElements(0, 2, false, 3);
-  EXPECT_EQ(Selected(), "x<=y");
-  EXPECT_EQ(Caret().Column, 6);
-  const std::unique_ptr<TOrlimoFormula> formula = Window->SelectedFormula();
-  ASSERT_NE(formula, nullptr);
-  EXPECT_EQ(formula->Count(), 3);
-  Window->CollapseSelection(true);
-  EXPECT_FALSE(Editor().HasSelection());
-  EXPECT_EQ(Caret().Column, 2);
-
-  // The selection replaced by a formula, the caret at its start.
-  Window->SelectElements(0, 0, true, 1);
-  const std::unique_ptr<TOrlimoFormula> replacement = FormulaFromString("2*3");
-  Window->ReplaceSelection(*replacement, true);
-  ASSERT_TRUE(InStep());
-  EXPECT_EQ(Shown(), "2*3+x<=y");
-  EXPECT_EQ(Caret().Column, 0);
-  Run("EditUndo");
-  EXPECT_EQ(Shown(), "1+x<=y");
-
-  Press(Qt::Key_Return);
-  Type("z");
-  Press(Qt::Key_Home, Qt::ShiftModifier);
-  Press(Qt::Key_Up, Qt::ShiftModifier);
-  EXPECT_EQ(Window->SelectedFormula(), nullptr);  // two lines
-  const std::unique_ptr<TOrlimoFormula> flat = Window->SelectionAsFormula();
-  ASSERT_NE(flat, nullptr);
-  EXPECT_EQ(flat->GetText(0), "z");
-}
-
-TEST_F(DocumentWindowTest, ExportBlockIsTheExpressionAtTheCaret) {
-  OpenWindow();
-  EXPECT_EQ(Window->ExportBlock(true), nullptr);  // an empty document
-  Type("1+x<=y");
-  Press(Qt::Key_Home);
-  const std::unique_ptr<TOrlimoFormulaList> block = Window->ExportBlock(true);
-  ASSERT_NE(block, nullptr);
-  ASSERT_EQ(block->Count(), 1);
-  EXPECT_EQ(block->Lines(0)->GetText(0), "1+x<=y");
 }
 
 TEST_F(DocumentWindowTest, SpeechAnswersForTheEditorOnly) {

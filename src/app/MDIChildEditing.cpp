@@ -99,9 +99,11 @@ bool TMDIChild::DeleteForward() {
 
 bool TMDIChild::DeleteBackward(TUndoMode mode) {
   SyncSession();
+  // What Backspace takes away, for the screen reader: the element before the caret.
   const TTextPos caret = Session.Caret();
-  if (!Session.HasSelection() && caret.Column > 0)
-    DeletedText = TSpeechText::ElementSpeech(Doc.ElementAt(caret.Line, caret.Column - 1), false);
+  if (Session.PersistentBlocks || !Session.HasSelection())
+    DeletedText = TSpeechText::ElementSpeech(caret.Column > 0 ? Doc.ElementAt(caret.Line, caret.Column - 1) : nullptr,
+                                             false);
   return Mirror(Session.DeleteBackward(mode));
 }
 

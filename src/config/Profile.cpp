@@ -24,10 +24,15 @@ int ElementId(const pugi::xml_node& item) {
 }  // namespace
 
 bool TProfile::LoadProfileTable(const std::filesystem::path& fileName) {
+  TMenuXmlDocument xml;
+  xml.LoadFile(fileName);  // one that cannot be read is empty: no profile
+  return LoadFromProfile(xml);
+}
+
+bool TProfile::LoadFromProfile(const TMenuXmlDocument& xml) {
   Entries.clear();
   IsLoaded = false;
-  TMenuXmlDocument xml;
-  if (!xml.LoadFile(fileName) || std::strcmp(xml.Root().name(), "XmlConfig") != 0) return false;
+  if (std::strcmp(xml.Root().name(), "XmlConfig") != 0) return false;
   const pugi::xml_node insert = xml.Root().child("XmlMenu").child("Menu");
   if (std::strcmp(insert.attribute("Name").value(), "Insert") != 0) return false;
   for (const pugi::xml_node& group : insert.children()) {

@@ -6,6 +6,8 @@
 
 namespace orlimo {
 
+class TMenuXmlDocument;
+
 // Both texts in the display form; empty for none.
 struct TProfileItemShortcut {
   std::string ShortCut;
@@ -22,6 +24,8 @@ class TProfile {
   // Reads the items of the profile's "Insert" menu (groups, then items named by element id).
   // A new profile replaces the table of the previous one. True when the menu was found.
   bool LoadProfileTable(const std::filesystem::path& fileName);
+  // The same from a profile file read already.
+  bool LoadFromProfile(const TMenuXmlDocument& xml);
   // The first entry for the element; empty texts when there is none or nothing is loaded.
   TProfileItemShortcut ShortcutsOfElement(int id) const;
 

@@ -149,6 +149,22 @@ bool LoadProfile(TMenuXmlDocument& xml, const std::filesystem::path& fileName) {
   return xml.LoadFile(fileName) && Named(xml.Root(), "XmlConfig");
 }
 
+// The profile's first menu named as item, applied to item's children; false without one.
+bool ApplyToItem(TXMLMenuItem& item, const TMenuXmlDocument& xml) {
+  for (const pugi::xml_node& menu : xml.Root().child("XmlMenu").children("Menu")) {
+    if (item.XMLName() != menu.attribute("Name").value()) continue;
+    if (QMenu* submenu = item.menu()) ApplyNodes(submenu, menu, xml);
+    return true;
+  }
+  return false;
+}
+
+void ApplyToMainMenu(TXMLMainMenu& menu, const TMenuXmlDocument& xml) {
+  for (const pugi::xml_node& mainMenu : xml.Root().children("MainMenu"))
+    for (const pugi::xml_node& node : mainMenu.children())
+      if (node.type() == pugi::node_element) ApplyMenuNode(&menu, node, xml);
+}
+
 void SaveItems(pugi::xml_node node, TXMLMenuItem& menu, const TMenuXmlDocument& xml) {
   for (TXMLMenuItem* item : menu.Items()) {
     const std::string caption = item->Caption();
@@ -212,29 +228,27 @@ bool LoadMenuText(TXMLMenuItem& item, std::string_view text, const TCommandTable
 
 bool ApplyProfile(TXMLMenuItem& item, const std::filesystem::path& fileName) {
   TMenuXmlDocument xml;
-  if (!LoadProfile(xml, fileName)) return false;
-  for (const pugi::xml_node& menu : xml.Root().child("XmlMenu").children("Menu")) {
-    if (item.XMLName() != menu.attribute("Name").value()) continue;
-    if (QMenu* submenu = item.menu()) ApplyNodes(submenu, menu, xml);
-    return true;
-  }
-  return false;
+  return LoadProfile(xml, fileName) && ApplyToItem(item, xml);
 }
 
 bool ApplyMainMenuProfile(TXMLMainMenu& menu, const std::filesystem::path& fileName) {
   TMenuXmlDocument xml;
   if (!LoadProfile(xml, fileName)) return false;
-  for (const pugi::xml_node& mainMenu : xml.Root().children("MainMenu"))
-    for (const pugi::xml_node& node : mainMenu.children())
-      if (node.type() == pugi::node_element) ApplyMenuNode(&menu, node, xml);
+  ApplyToMainMenu(menu, xml);
   return true;
 }
 
 bool ApplyUserProfile(TXMLMainMenu& menu, const std::filesystem::path& fileName) {
-  TXMLMenuItem* insert = menu.FindByXMLName("Insert");
-  const bool applied = insert ? ApplyProfile(*insert, fileName) : ApplyMainMenuProfile(menu, fileName);
-  ProfileTable().LoadProfileTable(fileName);
-  return applied;
+  // Only a file that is no profile is refused, and then nothing changes. A profile that has
+  // nothing for the Insert menu still takes the place of the one before.
+  TMenuXmlDocument xml;
+  if (!LoadProfile(xml, fileName)) return false;
+  if (TXMLMenuItem* insert = menu.FindByXMLName("Insert"))
+    ApplyToItem(*insert, xml);
+  else
+    ApplyToMainMenu(menu, xml);
+  ProfileTable().LoadFromProfile(xml);
+  return true;
 }
 
 std::string SaveMenuToXml(TXMLMenuItem& item, std::string_view xmlText) {

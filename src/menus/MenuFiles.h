@@ -28,7 +28,7 @@ bool ApplyProfile(TXMLMenuItem& item, const std::filesystem::path& fileName);
 // Every node under the profile's "MainMenu" nodes is applied to the menu bar as a "Menu".
 bool ApplyMainMenuProfile(TXMLMainMenu& menu, const std::filesystem::path& fileName);
 // The user's profile: applied to the "Insert" menu (to the whole menu without one) and read
-// into the profile table. True when it was applied.
+// into the profile table. False, with nothing changed, for a file that is no profile.
 bool ApplyUserProfile(TXMLMainMenu& menu, const std::filesystem::path& fileName);
 
 // item's submenu as a menu definition, added to the definition xml (empty: a new one).

@@ -88,6 +88,44 @@ TEST_F(MainFormMenuTest, LoadingAProfileKeepsItsPlaceInTheSettings) {
   EXPECT_FALSE(form.MainMenu()->FindByXMLName("12")->isVisible());
 }
 
+// A file that is no profile is refused whole: the table behind the elements list, the menu,
+// the settings and the status bar keep the profile in use.
+TEST_F(MainFormMenuTest, ARefusedProfileLeavesTheActiveOneAsItWas) {
+  WriteFile(Dir / "broken.ocfg", "<XmlConfig><XmlMenu><Menu Name=\"Insert\">");
+  WriteFile(Dir / "wrongroot.ocfg", "<XmlMenu><Menu Name=\"Insert\"><Menu Name=\"Greek\"/></Menu></XmlMenu>");
+  TOrlimoMainForm form;
+  ASSERT_TRUE(form.LoadProfileFile(FixturePath("menus/profile.ocfg")));
+  const TXMLMenuItem* hidden = form.MainMenu()->FindByXMLName("12");
+  const TShortCutEx shortcut = hidden->ShortCut();
+  for (const std::filesystem::path& refused :
+       {Dir / "missing.ocfg", Dir / "broken.ocfg", Dir / "wrongroot.ocfg", FixturePath("menus/standard.xml")}) {
+    SCOPED_TRACE(refused.filename().string());
+    EXPECT_FALSE(form.LoadProfileFile(refused));
+    EXPECT_TRUE(ProfileTable().Loaded());
+    EXPECT_EQ(ProfileTable().ShortcutsOfElement(13).ShortCut, "Ctrl+K,B");
+    EXPECT_FALSE(hidden->isVisible());
+    EXPECT_EQ(hidden->ShortCut(), shortcut);
+    EXPECT_EQ(form.Config().Profile, "profile.ocfg");
+    EXPECT_EQ(ProfilePanel(form), "profile      ");
+  }
+}
+
+// A profile for other menus only is a profile all the same: it replaces the one before, and
+// the elements list has no shortcuts to show.
+TEST_F(MainFormMenuTest, AProfileWithoutAnInsertMenuIsApplied) {
+  WriteFile(Dir / "other.ocfg",
+            "<XmlConfig><XmlMenu><Menu Name=\"Tools\"><Item Name=\"13\" ShortCut=\"F9\"/></Menu></XmlMenu>"
+            "</XmlConfig>");
+  TOrlimoMainForm form;
+  ASSERT_TRUE(form.LoadProfileFile(FixturePath("menus/profile.ocfg")));
+  ASSERT_TRUE(form.LoadProfileFile(Dir / "other.ocfg"));
+  EXPECT_FALSE(ProfileTable().Loaded());
+  EXPECT_EQ(ProfileTable().ShortcutsOfElement(13).ShortCut, "");
+  EXPECT_EQ(form.Config().Profile, "other.ocfg");
+  EXPECT_EQ(form.Config().ProfileDir, Dir.path().string());
+  EXPECT_EQ(ProfilePanel(form), "other      ");
+}
+
 TEST_F(MainFormMenuTest, WithoutAnInsertMenuTheElementsGoUnderTheFirstMenu) {
   WriteFile(Dir / "LANG/en/STANDARDMENU.XML", "<XmlMenu><Menu Name=\"Edit\" Caption=\"Edit\"/></XmlMenu>");
   TOrlimoMainForm form;

@@ -13,6 +13,7 @@
 #include "app/OrlimoMainForm.h"
 #include "app/SpeechHandle.h"
 #include "app/WaitCursor.h"
+#include "app/WindowsColour.h"
 #include "config/OrlimoConfig.h"
 #include "config/OrlimoMsg.h"
 #include "editor/QtText.h"
@@ -27,9 +28,6 @@ namespace {
 
 std::filesystem::path PathOf(const QString& fileName) { return std::filesystem::path(fileName.toStdU16String()); }
 
-// Colours in the settings are written as Windows colour values: red in the low byte.
-QColor ColourOf(int value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
-
 bool SpeaksItself() { return Settings().SpeechType == 2; }
 
 }  // namespace
@@ -42,7 +40,6 @@ TMDIChild::TMDIChild(TOrlimoMainForm& frame) : Frame(frame) {
   layout->addWidget(OrlimoEdit);
   setFocusProxy(OrlimoEdit);
   OrlimoEdit->ApplyFontSettings();
-  TextFontIndex = OrlimoEdit->FontIndex(ScreenText(Settings().TextFont));
 
   OrlimoEdit->OnKeyDown = [this](int& key, Qt::KeyboardModifiers modifiers) { OrlimoEditKeyDown(key, modifiers); };
   OrlimoEdit->OnKeyPress = [this](char& key) { OrlimoEditKeyPress(key); };
@@ -171,6 +168,7 @@ void TMDIChild::OrlimoEditGetLineAttr(int row, std::string_view text, std::vecto
   // section painted row after row. Every change of text, rows or titles forgets it.
   if (TitleCache.Row != row - 1) TitleCache.Row = -1;
   const TOrlimoConfig& settings = Settings();
+  const int textFont = TextFont();
   const int length = static_cast<int>(std::min(text.size(), attrs.size()));
   for (int column = f->PosOfIndex(index) - rowStart; index < f->Count() && column < length; ++index) {
     const TOrlimoElement* e = (*f)[index];
@@ -182,7 +180,7 @@ void TMDIChild::OrlimoEditGetLineAttr(int row, std::string_view text, std::vecto
         TitleCache.Row = row;
       if (column >= 0) {
         TCharAttr& attr = attrs[static_cast<size_t>(column)];
-        attr.Font = TextFontIndex;
+        attr.Font = textFont;
         attr.Foreground = ColourOf(settings.TextColour);
         attr.Style = TitleCache.Level > 0 ? fsBold : settings.TextStyle;
       }
@@ -197,6 +195,16 @@ void TMDIChild::OrlimoEditGetLineAttr(int row, std::string_view text, std::vecto
     }
     column += width;
   }
+}
+
+// The text font command changes the setting while windows are open: they follow it.
+int TMDIChild::TextFont() {
+  const std::string& name = Settings().TextFont;
+  if (TextFontIndex == 0 || name != TextFontName) {
+    TextFontName = name;
+    TextFontIndex = OrlimoEdit->FontIndex(ScreenText(name));
+  }
+  return TextFontIndex;
 }
 
 // --- Keys and mouse ---------------------------------------------------------------------

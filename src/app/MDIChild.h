@@ -136,6 +136,7 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
   void OrlimoEditMouseToCaret(TTextPos& pos);
   void OrlimoEditOnUserCommand(int command);
   void OrlimoEditGetLineAttr(int row, std::string_view text, std::vector<TCharAttr>& attrs);
+  int TextFont();
 
   void Echo(const TOrlimoElement* element);
   // Sets the caret with repainting suspended.
@@ -169,6 +170,8 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
     int Row = -1;
     int Level = 0;
   } TitleCache;
+  // The control's index of the text font, looked up again when the settings name another.
+  std::string TextFontName;
   int TextFontIndex = 0;
 };
 

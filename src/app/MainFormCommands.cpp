@@ -1,6 +1,7 @@
 // The main window's commands, reached by name from menus, toolbars and shortcuts. Commands
 // that work on a document do nothing without an active document window.
 #include <QApplication>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include "app/OrlimoMainForm.h"
 #include "app/RecentFiles.h"
 #include "app/SmallDialogs.h"
+#include "app/WindowsColour.h"
 #include "editor/QtText.h"
 #include "errors/ErrorReport.h"
 #include "menus/XMLMainMenu.h"
@@ -222,7 +224,8 @@ void TOrlimoMainForm::PersistentBlocks(QObject* sender) {
   for (TDocumentWindowBase* window : Windows) window->SetPersistentBlocks(item->isChecked());
 }
 
-// The font of text sections; the size is the editor's.
+// The font of text sections and their colour; the size is the editor's. Qt's font dialog
+// has no colour, so the colour dialog follows it; cancelling that one keeps the colour.
 void TOrlimoMainForm::ChangeTextFont() {
   QFont font(ScreenText(Cfg->TextFont), Cfg->FontSize);
   font.setBold(Cfg->TextStyle & fsBold);
@@ -242,7 +245,12 @@ void TOrlimoMainForm::ChangeTextFont() {
   if (chosen.underline()) style |= fsUnderline;
   if (chosen.strikeOut()) style |= fsStrikeOut;
   Cfg->TextStyle = style;
+  QColorDialog colours(ColourOf(Cfg->TextColour), this);
+  colours.setObjectName("ColorDialog");
+  if (colours.exec() == QDialog::Accepted) Cfg->TextColour = WindowsColourOf(colours.selectedColor());
   if (TDocumentWindowBase* window = ActiveDocumentWindow()) window->SetEditorFontSize(Cfg->FontSize);
+  // Every open window paints its text sections from these settings.
+  for (TDocumentWindowBase* window : Windows) window->Widget()->update();
 }
 
 void TOrlimoMainForm::AutomaticCompletionChange(QObject* sender) {

@@ -1,5 +1,6 @@
 // The main window's commands, reached by their keys as the user presses them.
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -236,6 +237,7 @@ TEST_F(CommandsTest, TextFontIsChosenFromTheSettingsAndKeptInThem) {
     chosen.setBold(true);
     dialog->setCurrentFont(chosen);
     family = dialog->currentFont().family();
+    OnNextModal<QColorDialog>([](QColorDialog* colours) { colours->reject(); });
     static_cast<QDialog*>(dialog)->accept();
   });
   Item("ChangeTextFont")->Click();
@@ -244,7 +246,30 @@ TEST_F(CommandsTest, TextFontIsChosenFromTheSettingsAndKeptInThem) {
   EXPECT_EQ(form.Config().FontSize, 22);
   EXPECT_EQ(form.Config().TextStyle, static_cast<TFontStyles>(fsBold));
   EXPECT_EQ(QString::fromStdString(form.Config().TextFont), family);
+  EXPECT_EQ(form.Config().TextColour, 0xFF0000);  // the colour was not chosen
   EXPECT_EQ(Active()->FontSize, 22);
+}
+
+// Settings hold Windows colour values: red in the low byte.
+TEST_F(CommandsTest, TextColourIsOfferedAfterTheTextFontAndKeptInTheSettings) {
+  TOrlimoMainForm& form = MakeForm();
+  Press(Qt::Key_N, Qt::ControlModifier);
+  form.Config().TextColour = 0x008000;
+  QColor preset;
+  QString dialogName;
+  OnNextModal<QFontDialog>([&](QFontDialog* dialog) {
+    OnNextModal<QColorDialog>([&](QColorDialog* colours) {
+      preset = colours->currentColor();
+      dialogName = colours->objectName();
+      colours->setCurrentColor(QColor(0x12, 0x34, 0x56));
+      colours->accept();
+    });
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  Item("ChangeTextFont")->Click();
+  EXPECT_EQ(preset, QColor(0, 128, 0));
+  EXPECT_EQ(dialogName, "ColorDialog");
+  EXPECT_EQ(form.Config().TextColour, 0x563412);
 }
 
 TEST_F(CommandsTest, AutomaticCompletionCompletesTheDocumentWhenSwitchedOn) {

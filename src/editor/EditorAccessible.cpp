@@ -185,9 +185,13 @@ QString TEditorAccessible::attributes(int offset, int* startOffset, int* endOffs
 }
 
 void TEditorAccessible::deleteText(int startOffset, int endOffset) {
+  if (endOffset <= startOffset) return;  // Delete would take the character at the caret
   TEditorControl* editor = Editor();
   editor->Select(PosOf(startOffset), PosOf(endOffset));
-  if (!editor->PressKey(vkDelete)) editor->ExecuteCommand(ecDeleteSelection);
+  // The keys a user deletes a block with: with persistent blocks Delete alone removes the
+  // character after the caret, and Alt+Delete the block.
+  const Qt::KeyboardModifiers modifiers = editor->PersistentBlocks() ? Qt::AltModifier : Qt::NoModifier;
+  if (!editor->PressKey(vkDelete, modifiers)) editor->ExecuteCommand(ecDeleteSelection);
 }
 
 void TEditorAccessible::insertText(int offset, const QString& text) {

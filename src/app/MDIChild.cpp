@@ -39,6 +39,8 @@ TMDIChild::TMDIChild(TOrlimoMainForm& frame) : Frame(frame) {
   OrlimoEdit = new TOrlimoEdit(this);
   layout->addWidget(OrlimoEdit);
   setFocusProxy(OrlimoEdit);
+  // A screen reader names the editor after the document, as the frame captions the window.
+  connect(this, &QWidget::windowTitleChanged, OrlimoEdit, &QWidget::setAccessibleName);
   OrlimoEdit->ApplyFontSettings();
 
   OrlimoEdit->OnKeyDown = [this](int& key, Qt::KeyboardModifiers modifiers) { OrlimoEditKeyDown(key, modifiers); };

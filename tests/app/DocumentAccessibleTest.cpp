@@ -1,6 +1,8 @@
-// A document window as a screen reader sees it: the edits a screen reader asks for.
+// A document window as a screen reader sees it: the editor's name and the edits a screen
+// reader asks for.
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
+#include <QFileDialog>
 
 #include "DocumentTestSupport.h"
 
@@ -8,11 +10,26 @@ namespace orlimo {
 namespace {
 
 using test::DocumentWindowTest;
+using test::OnNextModal;
 
 class DocumentAccessibleTest : public DocumentWindowTest {
  protected:
   QAccessibleInterface* Accessible() const { return QAccessible::queryAccessibleInterface(&Editor()); }
+  QString AccessibleName() const { return Accessible()->text(QAccessible::Name); }
 };
+
+TEST_F(DocumentAccessibleTest, TheEditorIsNamedAfterItsDocument) {
+  OpenWindow();
+  EXPECT_EQ(AccessibleName(), "Untitled1");
+  const QString file = FilePath("sums.orlimo");
+  OnNextModal<QFileDialog>([file](QFileDialog* dialog) {
+    dialog->selectFile(file);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  Run("FileSaveAs");
+  ASSERT_EQ(Window->FileName(), file);
+  EXPECT_EQ(AccessibleName(), "sums.orlimo");
+}
 
 // Offsets count "\n" between lines; "12|34" is "12\n34".
 struct TDeleteCase {

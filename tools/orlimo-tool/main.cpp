@@ -6,6 +6,7 @@
 #include "CalcCommands.h"
 #include "DictCommand.h"
 #include "DocumentCommands.h"
+#include "SpeechCommand.h"
 #include "ToolArgs.h"
 #include "TypeCommand.h"
 
@@ -13,7 +14,8 @@ int main(int argc, char** argv) {
   using namespace orlimo::tool;
   // New commands are added here; their options live with them.
   const TCommand commands[] = {DictCommand,        TypeCommand,      TextCommand, IdsCommand,
-                               ExpressionsCommand, RoundtripCommand, CalcCommand, TreeCommand};
+                               ExpressionsCommand, RoundtripCommand, CalcCommand, TreeCommand,
+                               SpeechCommand};
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   return RunTool(arguments, commands, std::cout, std::cerr);
 }

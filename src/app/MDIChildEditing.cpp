@@ -55,8 +55,8 @@ bool TMDIChild::Mirror(const TEditChange& change) {
     if (!editor.ReplaceLines(lines.First, lines.OldCount, texts) || editor.LineCount() != Doc.Count())
       ShowDocumentAnew();
   }
-  if (change.TextChanged()) {
-    // Titles and colours may have changed without a character changing.
+  if (change.Restyled) {
+    // Titles and colours changed without a character changing: every row anew.
     TitleCache.Row = -1;
     editor.viewport()->update();
   }

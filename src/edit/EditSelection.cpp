@@ -227,6 +227,7 @@ TEditChange TEditSession::ToggleTitle(int level) {
   const int current = Doc.GetTitleLevel(caret.Line, index).value_or(0);
   Doc.SetTitleLevel(caret.Line, index, current == level ? 0 : level);
   Touched({caret.Line, 1, 1});
+  Change.Restyled = true;
   return operation.Result(true);
 }
 
@@ -308,6 +309,7 @@ TEditChange TEditSession::CompleteAllLines() {
   // Completion keeps the characters but merges elements: the records no longer match them.
   Edits.Clear();
   Change.Lines.Add({0, Doc.Count(), Doc.Count()});
+  Change.Restyled = true;
   return operation.Result(true);
 }
 

@@ -35,6 +35,9 @@ struct TEditChange {
   TTextPos Active;
   // The element inserted last, to echo; it lives in the document until the next edit.
   const TOrlimoElement* Echo = nullptr;
+  // Titles or the kinds of elements changed where no character did: every shown row's
+  // colours and styles may differ.
+  bool Restyled = false;
 
   bool TextChanged() const { return Resync || !Lines.Empty(); }
 };

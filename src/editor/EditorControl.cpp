@@ -103,7 +103,10 @@ bool TEditorControl::ReplaceLines(int first, int count, const std::vector<std::s
   for (int i = first + 1; i < first + count; ++i) (before += '\n') += Line(i);
   std::string after = lines.front();
   for (size_t i = 1; i < lines.size(); ++i) (after += '\n') += lines[i];
-  if (before == after) return true;
+  if (before == after) {
+    UpdateRows(LineToRow(first), LineToRow(first + count - 1) + Lines.RowsOfLine(first + count - 1) - 1);
+    return true;
+  }
   // The common head and tail stay; what lies between them is the change.
   const size_t shorter = std::min(before.size(), after.size());
   size_t head = 0;

@@ -58,8 +58,9 @@ class TEditorControl : public QAbstractScrollArea {
   void SetLineText(int line, std::string text);
   // Makes the `count` lines from `first` on read `lines` (at least one of each). Only the
   // characters that differ are removed and inserted: positions after them move with the
-  // text, and assistive technology hears one removal and one insertion. False (nothing
-  // changed) for lines outside the text.
+  // text, and assistive technology hears one removal and one insertion. Lines whose text
+  // stays are painted anew (what they hold may look different). False (nothing changed) for
+  // lines outside the text.
   bool ReplaceLines(int first, int count, const std::vector<std::string>& lines);
 
   // --- Caret, in document line and column.

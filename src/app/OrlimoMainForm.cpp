@@ -26,6 +26,7 @@
 #include "model/Ranges.h"
 #include "platform/ProgramPaths.h"
 #include "platform/WindowState.h"
+#include "speech/SpeakTTS.h"
 #include "edit/FormulaBuffers.h"
 #include "text/Cp1252.h"
 
@@ -112,7 +113,8 @@ TOrlimoMainForm::TOrlimoMainForm(QWidget* parent)
   CreateRecentFiles();
   if (TXMLMenuItem* item = Menu->FindByXMLName("Window"))
     connect(item->SubMenu(), &QMenu::aboutToShow, this, &TOrlimoMainForm::RefreshWindowMenu);
-  // With the speech synthesizer chosen (SpeechType 2) its voice, speed and pitch are set here.
+  // With the speech synthesizer chosen (SpeechType 2), its voice, speed and pitch.
+  ApplyStoredVoice();
   if (TXMLMenuItem* item = Menu->FindByXMLName(Cfg->SpeechLevel == 1 ? "SpeechTypeB" : "SpeechTypeA"))
     item->SetChecked(true);
   RestoreFrameState();

@@ -5,6 +5,7 @@
 #include "app/OrlimoApplication.h"
 #include "app/OrlimoMainForm.h"
 #include "platform/SingleInstance.h"
+#include "speech/SpeechEngines.h"
 
 // The steps of the start, in their order.
 int main(int argc, char** argv) {
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
   }
 
   orlimo::InstallErrorBox();
+  // Before the main window, which chooses the stored voice; the engines end before the
+  // application object.
+  const orlimo::TSpeechEngines speechEngines;
   orlimo::TOrlimoMainForm mainForm;
   orlimo::InstallDocumentWindows(mainForm);
   // The Python host, the matrix, buffer, header, search, structure, speech, script and

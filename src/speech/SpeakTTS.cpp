@@ -4,9 +4,81 @@
 
 namespace orlimo {
 
+TSpeakTTS::TSpeakTTS(std::unique_ptr<TInterface_TTS> first, std::unique_ptr<TInterface_TTS> second) {
+  Install(std::move(first), std::move(second));
+}
+
+void TSpeakTTS::Install(std::unique_ptr<TInterface_TTS> first, std::unique_ptr<TInterface_TTS> second) {
+  ActiveEngine = nullptr;
+  First = std::move(first);
+  Second = std::move(second);
+  Arrange();
+}
+
+void TSpeakTTS::Arrange() {
+  if (Present(First)) {
+    SecondEngineBase = First->VoiceCount() + 1;
+    ActiveEngine = First.get();
+  } else if (Present(Second)) {
+    SecondEngineBase = 1;
+    ActiveEngine = Second.get();
+  } else {
+    SecondEngineBase = 0;
+    ActiveEngine = nullptr;
+  }
+}
+
+TInterface_TTS* TSpeakTTS::Owner(int number, int& local) const {
+  local = -1;
+  if (!ActiveEngine || SecondEngineBase <= 0) return nullptr;
+  if (number < SecondEngineBase) {
+    if (!Present(First)) return nullptr;
+    local = number;
+    return First.get();
+  }
+  if (!Present(Second)) return nullptr;
+  local = number - SecondEngineBase;
+  return Second.get();
+}
+
+std::string TSpeakTTS::VoiceName(int number) const {
+  int local = -1;
+  TInterface_TTS* engine = Owner(number, local);
+  return engine ? engine->VoiceName(local) : std::string();
+}
+
+std::string TSpeakTTS::VoiceLanguage(int number) const {
+  int local = -1;
+  TInterface_TTS* engine = Owner(number, local);
+  return engine ? engine->VoiceLanguage(local) : std::string();
+}
+
+int TSpeakTTS::CurrentVoice() const {
+  if (!ActiveEngine) return -1;
+  const int local = ActiveEngine->CurrentVoice();
+  if (local < 0 || ActiveEngine != Second.get()) return local;
+  return local + SecondEngineBase;
+}
+
+bool TSpeakTTS::SelectVoice(int number) {
+  int local = -1;
+  TInterface_TTS* engine = Owner(number, local);
+  if (!engine || !engine->SelectVoice(local)) return false;
+  ActiveEngine = engine;
+  return true;
+}
+
 TSpeakTTS& SpeakTTS() {
   static TSpeakTTS speech;
   return speech;
+}
+
+void ApplyStoredVoice() {
+  const TOrlimoConfig& cfg = Settings();
+  if (cfg.SpeechType != 2) return;
+  SpeakTTS().SelectVoice(cfg.SpeechVoice + 1);
+  SpeakTTS().SetSpeed(cfg.SpeechSpeed);
+  SpeakTTS().SetPitch(cfg.SpeechPitch);
 }
 
 void SpeakNow(const std::string& text) {

@@ -2,6 +2,7 @@
 // The speech front end. With the setting SpeechType 2 the windows hand it what they say; it
 // passes every call to its active engine. Without an engine every call answers the neutral
 // value and nothing is said.
+#include <memory>
 #include <string>
 
 namespace orlimo {
@@ -35,18 +36,39 @@ class TInterface_TTS {
   virtual int VoiceCount() = 0;
 };
 
+// Two engines side by side, their voices in one list numbered from 1: the first engine's
+// voices come first and keep their own numbers (it counts from 1); from SecondEngineBase on the
+// numbers belong to the second engine, which counts from 0.
 class TSpeakTTS {
  public:
+  TSpeakTTS() = default;
+  // Either engine may be missing (nullptr).
+  TSpeakTTS(std::unique_ptr<TInterface_TTS> first, std::unique_ptr<TInterface_TTS> second);
+  TSpeakTTS(const TSpeakTTS&) = delete;
+  TSpeakTTS& operator=(const TSpeakTTS&) = delete;
+
+  // Takes new engines and numbers their voices afresh.
+  void Install(std::unique_ptr<TInterface_TTS> first, std::unique_ptr<TInterface_TTS> second);
+  // Numbers the voices again and makes the first engine that is ready active (the first one
+  // before the second). An engine that is not ready counts as absent: when a service comes up
+  // late the program calls this again and then selects the stored voice once more.
+  void Arrange();
+
   // The engine that receives the calls (not owned); nullptr: none.
   TInterface_TTS* ActiveEngine = nullptr;
+  // The first combined number that belongs to the second engine; 0 with no engine at all.
+  int SecondEngineBase = 0;
+  TInterface_TTS* FirstEngine() const { return First.get(); }
+  TInterface_TTS* SecondEngine() const { return Second.get(); }
 
   bool IsReady() const { return ActiveEngine && ActiveEngine->IsReady(); }
-  std::string VoiceName(int number) const { return ActiveEngine ? ActiveEngine->VoiceName(number) : std::string(); }
-  std::string VoiceLanguage(int number) const {
-    return ActiveEngine ? ActiveEngine->VoiceLanguage(number) : std::string();
-  }
-  int CurrentVoice() const { return ActiveEngine ? ActiveEngine->CurrentVoice() : -1; }
-  bool SelectVoice(int number) { return ActiveEngine && ActiveEngine->SelectVoice(number); }
+  // The voice-number operations take combined numbers.
+  std::string VoiceName(int number) const;
+  std::string VoiceLanguage(int number) const;
+  // The active engine's voice as a combined number; -1 when none.
+  int CurrentVoice() const;
+  // Makes the engine that owns the voice active when it takes the voice.
+  bool SelectVoice(int number);
   int Speak(const std::string& text, int flags = 0) { return ActiveEngine ? ActiveEngine->Speak(text, flags) : -1; }
   bool IsSpeedSupported() const { return ActiveEngine && ActiveEngine->IsSpeedSupported(); }
   int GetMinSpeed() const { return ActiveEngine ? ActiveEngine->GetMinSpeed() : 0; }
@@ -62,10 +84,23 @@ class TSpeakTTS {
   void SetPitch(int value) {
     if (ActiveEngine) ActiveEngine->SetPitch(value);
   }
+
+ private:
+  // The engine that owns a combined number and the engine's own number for it; nullptr and
+  // -1 without an active engine or for a number no engine owns.
+  TInterface_TTS* Owner(int number, int& local) const;
+  bool Present(const std::unique_ptr<TInterface_TTS>& engine) const { return engine && engine->IsReady(); }
+
+  std::unique_ptr<TInterface_TTS> First;
+  std::unique_ptr<TInterface_TTS> Second;
 };
 
 // The program's speech front end.
 TSpeakTTS& SpeakTTS();
+
+// With SpeechType 2, selects the stored voice (SpeechVoice counts from 0) and sets its speed
+// and pitch.
+void ApplyStoredVoice();
 
 // Says the text at once when the setting SpeechType is 2 (a window's own speech); otherwise
 // a screen reader asks for the texts, or nothing is spoken. An empty text silences.

@@ -23,7 +23,8 @@ class TSystemSpeechWorker : public QObject {
       emit Came(false, {}, {}, -1, 0, 0, 0);
       return;
     }
-    // Qt lists the voices of one language at a time.
+    // Qt lists the voices of one locale at a time. With eSpeak NG behind it the service offers
+    // every voice with every variant (over 10,000); the program side keeps names and languages.
     QStringList names;
     QStringList languages;
     const QLocale start = Engine->locale();
@@ -31,12 +32,12 @@ class TSystemSpeechWorker : public QObject {
     int current = -1;
     for (const QLocale& locale : Engine->availableLocales()) {
       Engine->setLocale(locale);
-      const QString language = locale.nativeLanguageName().isEmpty() ? locale.name() : locale.nativeLanguageName();
       for (const QVoice& voice : Engine->availableVoices()) {
+        const QLocale own = voice.locale();
         if (voice == startVoice && current < 0) current = static_cast<int>(Voices.size()) + 1;
         Voices.push_back(voice);
         names << voice.name();
-        languages << language;
+        languages << (own.nativeLanguageName().isEmpty() ? own.name() : own.nativeLanguageName());
       }
     }
     Engine->setLocale(start);

@@ -31,6 +31,8 @@ class TSystemSpeechWorker : public QObject {
     const QVoice startVoice = Engine->voice();
     int current = -1;
     for (const QLocale& locale : Engine->availableLocales()) {
+      // The listing takes seconds; a program that ends meanwhile does not wait for it.
+      if (QThread::currentThread()->isInterruptionRequested()) return;
       Engine->setLocale(locale);
       for (const QVoice& voice : Engine->availableVoices()) {
         const QLocale own = voice.locale();
@@ -101,6 +103,7 @@ TSystemSpeechTTS::TSystemSpeechTTS(const QString& engine, std::function<void()> 
 
 TSystemSpeechTTS::~TSystemSpeechTTS() {
   disconnect(Worker, nullptr, this, nullptr);
+  Thread->requestInterruption();
   Thread->quit();
   // A hung service keeps its thread: the program ends without it rather than wait.
   if (Thread->wait(2000))

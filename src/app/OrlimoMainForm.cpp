@@ -16,6 +16,7 @@
 #include "app/BufferDialogs.h"
 #include "app/RecentFiles.h"
 #include "app/SmallDialogs.h"
+#include "automation/OrlimoObj.h"
 #include "calc/CalculatorEngine.h"
 #include "config/Profile.h"
 #include "editor/QtText.h"
@@ -124,8 +125,11 @@ TOrlimoMainForm::TOrlimoMainForm(QWidget* parent)
     TXMLMenuItem* item = Menu->FindByXMLName("InsertTitle" + std::to_string(i + 1));
     TitleShortcuts[i] = item ? item->ShortCut() : 0;
   }
-  // The deactivation handler that silences speech, and the automation object's registration
-  // as the running object, come here once speech and automation exist.
+  // The deactivation handler that silences speech comes here once speech exists.
+  // Without a session bus the program still works; only a screen reader cannot ask it.
+  Automation = new TOrlimoObj(this);
+  if (!Automation->RegisterRunningObject())
+    WriteLog("TOrlimoMainForm", "The automation object is not on the bus: " + ProgramText(Automation->Failure()));
   Menu->InstallKeyPreview(this);
 }
 
@@ -532,8 +536,8 @@ void TOrlimoMainForm::closeEvent(QCloseEvent* event) {
       return;
     }
   }
-  // The automation object is revoked and the toolbars' places and layouts are stored here
-  // once they exist.
+  Automation->RevokeRunningObject();
+  // The toolbars' places and layouts are stored here once they exist.
   if (GraphicDock) {
     const Qt::DockWidgetArea area = GraphicDock->isFloating() ? Qt::NoDockWidgetArea : dockWidgetArea(GraphicDock);
     Cfg->FormShowDocked = area == Qt::BottomDockWidgetArea ? 1 : area == Qt::RightDockWidgetArea ? 2 : 0;

@@ -32,6 +32,7 @@ class TFormulaBuffers;
 class TFrm_BufferW;
 class TGDlg;
 class TMostRecentFiles;
+class TOrlimoObj;
 class TRightMarginDlg;
 class TXMLMainMenu;
 
@@ -168,6 +169,7 @@ class TOrlimoMainForm : public QMainWindow {
   std::unique_ptr<TFormulaBuffers> Buffers;
   TGDlg* BufferPromptDialog = nullptr;
   TFrm_BufferW* BufferWindowDialog = nullptr;
+  TOrlimoObj* Automation = nullptr;  // the automation object on the session bus
 };
 
 }  // namespace orlimo

@@ -1,18 +1,30 @@
 #include <QFileInfo>
+#include <QMessageBox>
+#include <optional>
 
 #include "app/ErrorBox.h"
 #include "app/MDIChild.h"
 #include "app/OrlimoApplication.h"
 #include "app/OrlimoMainForm.h"
+#include "automation/AutomationSwitches.h"
+#include "automation/ServiceFile.h"
+#include "platform/Administrator.h"
 #include "platform/SingleInstance.h"
 #include "speech/SpeechEngines.h"
 
 // The steps of the start, in their order.
 int main(int argc, char** argv) {
-  // The automation server's registration ("/r") and the installation check come first once
-  // automation exists.
+  // The automation service's registration ("/r", REGSERVER, UNREGSERVER) ends the program;
+  // an installer gives it without a display, so before any window system is needed.
+  QStringList given;
+  for (int i = 1; i < argc; ++i) given.append(QString::fromLocal8Bit(argv[i]));
+  if (const std::optional<int> done = orlimo::RunAutomationSwitches(given, orlimo::IsAdministrator())) return *done;
   orlimo::TOrlimoApplication app(argc, argv);
-  QStringList arguments = app.arguments().mid(1);
+  if (!orlimo::AutomationInstalled()) {
+    QMessageBox::critical(nullptr, "Orlimo initialization error", "Orlimo is not properly installed, please reinstall");
+    return 1;
+  }
+  QStringList arguments = orlimo::WithoutAutomationSwitches(app.arguments().mid(1));
   // The running instance has another working folder: a file is handed over with its full path.
   for (QString& argument : arguments) argument = QFileInfo(argument).absoluteFilePath();
 

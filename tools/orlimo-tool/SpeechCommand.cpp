@@ -62,10 +62,10 @@ class TSpeechLevelScope {
 int RunSpeech(const TOptions& options, TToolContext& context) {
   options.RequirePositionals(1, 1);
   if (options.Has("--column") && !options.Has("--line")) options.Fail("--column needs --line");
-  const std::optional<int> lineNo =
-      options.Has("--line") ? std::optional(ParseIntOption(options, "--line", 0, INT_MAX)) : std::nullopt;
-  const std::optional<int> column =
-      options.Has("--column") ? std::optional(ParseIntOption(options, "--column", 0, INT_MAX)) : std::nullopt;
+  std::optional<int> lineNo;
+  std::optional<int> column;
+  if (options.Has("--line")) lineNo = ParseIntOption(options, "--line", 0, INT_MAX);
+  if (options.Has("--column")) column = ParseIntOption(options, "--column", 0, INT_MAX);
   context.Load();
   TOrlimoFormulaList document;
   if (!LoadDocumentFile(options, context, options.Positionals()[0], document)) return ExitUnusable;

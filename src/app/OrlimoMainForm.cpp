@@ -16,6 +16,7 @@
 #include "app/BufferDialogs.h"
 #include "app/RecentFiles.h"
 #include "app/SmallDialogs.h"
+#include "app/SpeechSilencer.h"
 #include "automation/OrlimoObj.h"
 #include "calc/CalculatorEngine.h"
 #include "config/Profile.h"
@@ -125,7 +126,7 @@ TOrlimoMainForm::TOrlimoMainForm(QWidget* parent)
     TXMLMenuItem* item = Menu->FindByXMLName("InsertTitle" + std::to_string(i + 1));
     TitleShortcuts[i] = item ? item->ShortCut() : 0;
   }
-  // The deactivation handler that silences speech comes here once speech exists.
+  qApp->installEventFilter(new TSpeechSilencer(this));
   // Without a session bus the program still works; only a screen reader cannot ask it.
   Automation = new TOrlimoObj(this);
   if (!Automation->RegisterRunningObject())

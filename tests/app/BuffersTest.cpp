@@ -299,7 +299,9 @@ TEST_F(BuffersTest, WithTheSpeechEngineTheBufferWindowSpeaksWhereTheKeysMoveTheC
       window->reject();
     });
     Run("BufferShow");
-    const std::vector<std::string> said = {" less or equal ", " space ", " 2 ", " 2 ", ""};
+    // Silence too when the main window gives the focus to the buffer window, and when the
+    // buffer window closes.
+    const std::vector<std::string> said = {"", " less or equal ", " space ", " 2 ", " 2 ", "", ""};
     EXPECT_EQ(engine.Said, speechType == 2 ? said : std::vector<std::string>{});
     Window = nullptr;
     Form.reset();

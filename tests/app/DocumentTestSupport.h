@@ -21,6 +21,7 @@ class DocumentWindowTest : public test::FrameTest {
   // A new document window in the real frame; `settings` are lines of ORLIMO.CFG.
   TMDIChild& OpenWindow(const std::string& settings = {}) {
     if (!settings.empty()) WriteFile(Dir / "ORLIMO.CFG", "[Orlimo]\n" + settings);
+    Window = nullptr;  // a window of an earlier frame goes with it
     Form = std::make_unique<TOrlimoMainForm>();
     InstallDocumentWindows(*Form);
     Form->show();

@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QSpinBox>
 
@@ -405,6 +407,22 @@ TEST_F(DocumentWindowTest, ShippedShortcutsWorkInTheEditor) {
 // typed, the element, word or line the caret came to, the element Backspace takes away, the
 // part a selection gained or lost; Ctrl silences. With a screen reader (SpeechType 1) the
 // screen reader asks, and the window says nothing itself.
+// The program's own speech stops when a menu opens, and only then (with SpeechType 2).
+TEST_F(DocumentWindowTest, OpeningAMenuSilencesTheProgramsSpeech) {
+  for (const int speechType : {1, 2}) {
+    SCOPED_TRACE(speechType);
+    OpenWindow("SpeechType=" + std::to_string(speechType) + "\n");
+    test::TRecordingEngine engine;
+    const test::TSpeakingInto speaking(engine);
+    QMenu* menu = Form->menuBar()->actions().first()->menu();
+    ASSERT_NE(menu, nullptr);
+    menu->popup(Form->mapToGlobal(QPoint(0, 0)));
+    QCoreApplication::processEvents();
+    menu->hide();
+    EXPECT_EQ(engine.Said, speechType == 2 ? std::vector<std::string>{""} : std::vector<std::string>{});
+  }
+}
+
 TEST_F(DocumentWindowTest, WithTheSpeechEngineTheWindowSpeaksWhatTheKeysDo) {
   for (const int speechType : {1, 2}) {
     SCOPED_TRACE(speechType);

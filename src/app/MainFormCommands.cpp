@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "app/EditCommands.h"
+#include "app/FeatureCommands.h"
 #include "app/ElemListDlg.h"
 #include "app/OrlimoMainForm.h"
 #include "app/RecentFiles.h"
@@ -99,6 +100,11 @@ void TOrlimoMainForm::RegisterCommands() {
   add("HelpAbout", [this] { HelpAbout(); });
 
   RegisterEditCommands(*this, CommandTable);
+  RegisterSpeechCommands(*this, CommandTable);
+  RegisterScreenReaderCommands(*this, CommandTable);
+  RegisterCalculatorCommands(*this, CommandTable);
+  RegisterStructureCommands(*this, CommandTable);
+  RegisterSearchCommands(*this, CommandTable);
   CommandTable.AddCondition("Opened", [this] { return Opened(); });
 }
 

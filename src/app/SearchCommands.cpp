@@ -1,0 +1,7 @@
+#include "app/FeatureCommands.h"
+
+namespace orlimo {
+
+void RegisterSearchCommands(TOrlimoMainForm&, TCommandTable&) {}
+
+}  // namespace orlimo

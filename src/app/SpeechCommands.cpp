@@ -1,0 +1,7 @@
+#include "app/FeatureCommands.h"
+
+namespace orlimo {
+
+void RegisterSpeechCommands(TOrlimoMainForm&, TCommandTable&) {}
+
+}  // namespace orlimo

@@ -1,0 +1,7 @@
+#include "app/FeatureCommands.h"
+
+namespace orlimo {
+
+void RegisterStructureCommands(TOrlimoMainForm&, TCommandTable&) {}
+
+}  // namespace orlimo

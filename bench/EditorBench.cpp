@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 
+#include "ProgramFolder.h"
 #include "RatioReporter.h"
 #include "SampleDocument.h"
 #include "app/MDIChild.h"
@@ -91,31 +92,6 @@ int TypedLine(int lines) {
   const int middle = lines / 2;
   return middle + ((TypedPattern - middle) % bench::TypedLineCount + bench::TypedLineCount) % bench::TypedLineCount;
 }
-
-// A program folder of its own for the main window: the shipped dictionary and language files
-// copied from the benchmark's program folder, and the settings store beside them, so that
-// nothing the window reads or writes is the user's.
-struct TProgramFolder {
-  std::filesystem::path Dir;
-  bool Make() {
-    const std::filesystem::path shipped = ProgramDir();
-    Dir = std::filesystem::temp_directory_path() / ("orlimo-bench-editor-" + std::to_string(::getpid()));
-    std::error_code ec;
-    std::filesystem::create_directories(Dir, ec);
-    std::filesystem::copy(ProgramFile("OrlimoCode.xml"), Dir / "OrlimoCode.xml", ec);
-    if (ec) return false;
-    std::filesystem::copy(shipped / "LANG", Dir / "LANG", std::filesystem::copy_options::recursive, ec);
-    if (ec) return false;
-    SetProgramDir(Dir);
-    ResetAppLog(Dir / "Orlimo.Log");
-    return true;
-  }
-  ~TProgramFolder() {
-    ResetAppLog();
-    std::error_code ec;
-    if (!Dir.empty()) std::filesystem::remove_all(Dir, ec);
-  }
-};
 
 // A document window over a file of `lines` sample lines, the caret before the typed element.
 TMDIChild* OpenDocumentWindow(TOrlimoMainForm& frame, const std::filesystem::path& dir, int lines) {
@@ -387,7 +363,7 @@ bool RunWithScreenReader(int argc, char** argv, const std::filesystem::path& dir
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  TProgramFolder folder;
+  bench::TProgramFolder folder("editor");
   if (!folder.Make()) {
     std::fprintf(stderr, "cannot make a program folder from %s\n", ProgramDir().string().c_str());
     return 1;

@@ -216,25 +216,10 @@ bool TFrm_BufferW::MFormulasKeyDown(const QKeyEvent& key) {
 
 void TFrm_BufferW::MFormulasKeyUp(const QKeyEvent& key) {
   if (Settings().SpeechType != 2) return;
-  const TWindowHandle handle = SpeakingHandle(*MFormulas);
-  switch (key.key()) {
-    case Qt::Key_Control:
-    case Qt::Key_Escape:
-      SpeakNow({});
-      break;
-    case Qt::Key_End:
-    case Qt::Key_Home:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-      SpeakNow(SpeechTextProvider.CharSpeech(handle));
-      break;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-      SpeakNow(SpeechTextProvider.LineSpeech(handle));
-      break;
-    default:
-      break;
-  }
+  if (key.key() == Qt::Key_Control || key.key() == Qt::Key_Escape)
+    SpeakNow({});
+  else
+    SpeakCaretKey(key.key(), *MFormulas);
 }
 
 void TFrm_BufferW::StepElement(bool right) {

@@ -110,6 +110,9 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
   void SelectElements(int line, int first, bool caretAtStart, int count);
   void CollapseSelection(bool atStart);
   void ReplaceSelection(const TOrlimoFormula& formula, bool caretAtStart);
+  // Runs an operation of the editing session on the document (a search, a replacement) and
+  // shows what it changed; answers the operation's answer.
+  bool Edit(const std::function<TEditChange(TEditSession&)>& operation);
   void DuplicateLine();
   void DeleteStructureMarkers();
   // The block at the caret for export; nullptr when there is none.

@@ -217,6 +217,11 @@ void TMDIChild::ReplaceSelection(const TOrlimoFormula& formula, bool caretAtStar
   Mirror(Session.ReplaceSelection(formula, caretAtStart));
 }
 
+bool TMDIChild::Edit(const std::function<TEditChange(TEditSession&)>& operation) {
+  SyncSession();
+  return Mirror(operation(Session));
+}
+
 // --- Titles, lines and markers ----------------------------------------------------------
 
 void TMDIChild::ToggleTitle(int level) {

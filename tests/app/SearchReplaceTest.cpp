@@ -273,6 +273,8 @@ TEST_F(SearchReplaceTest, TheEditsSpeak) {
       Keys(window, "+x");
       pending.push_back(SpeechTextProvider.InsertedEchoSpeech(handle));
       Keys(window, "\x1c");
+      pending.push_back(SpeechTextProvider.CharSpeech(handle));
+      pending.push_back(SpeechTextProvider.LineSpeech(handle));
       Keys(window, "\b");
       pending.push_back(SpeechTextProvider.DeletedEchoSpeech(handle));
       Keys(window, "+\r");
@@ -281,7 +283,9 @@ TEST_F(SearchReplaceTest, TheEditsSpeak) {
     // Silence when the window opens and when it closes (the main window's and its own).
     const std::vector<std::string> said = {"", "", " plus ", " x ", " x ", " plus ", " plus ", "", " plus x "};
     EXPECT_EQ(engine.Said, speechType == 2 ? said : std::vector<std::string>{});
-    if (speechType == 1) EXPECT_EQ(pending, (std::vector<std::string>{" x ", " plus "}));
+    // What a screen reader reads: the element typed last (the program's own speech said it
+    // already), the element at the caret, the whole expression, the element deleted.
+    EXPECT_EQ(pending, (std::vector<std::string>{speechType == 1 ? " x " : "", " x ", " plus x ", " plus "}));
     Window = nullptr;
     Form.reset();
   }

@@ -11,10 +11,12 @@
 
 #include "DocumentTestSupport.h"
 #include "app/ElemListDlg.h"
+#include "app/SearchCommands.h"
 #include "app/SearchReplace.h"
 #include "app/SpeechHandle.h"
 #include "errors/ErrorReport.h"
 #include "menus/XMLMainMenu.h"
+#include "model/Completion.h"
 #include "model/ElementDictionary.h"
 #include "support/RecordingEngine.h"
 
@@ -253,6 +255,24 @@ TEST_F(SearchReplaceTest, TheEditsWorkByElements) {
     EXPECT_EQ(window.SearchFormula().Count(), 2);
     window.reject();
   }));
+}
+
+// The search a script asks for: from a place, with the window's boxes set as it says, the
+// match selected as FindNext selects it.
+TEST_F(SearchReplaceTest, AScriptSearchesThroughTheSearchWindow) {
+  OpenWindow();
+  TypeDocument();
+  const std::unique_ptr<TOrlimoFormula> x = FormulaFromString("x");
+  EXPECT_EQ(FindInDocument(*Form, *Window, *x, false, false, TTextPos{2, 2}), std::nullopt);
+  EXPECT_EQ(FindInDocument(*Form, *Window, *x, false, true, TTextPos{2, 2}), (TTextPos{0, 0}));
+  EXPECT_EQ(Caret(), (TTextPos{0, 1}));
+  EXPECT_EQ(FindInDocument(*Form, *Window, *x, true, false), (TTextPos{0, 0}));
+  EXPECT_EQ(Caret(), (TTextPos{0, 0}));
+  const auto* window = Form->findChild<TFrm_Search_Replace*>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->CB_Up->isChecked());
+  EXPECT_FALSE(window->CB_Wrap->isChecked());
+  EXPECT_EQ(Text(window->E_SearchExpression), "x");
 }
 
 // With the program's own speech the edits say what was typed, deleted and reached; with a

@@ -7,6 +7,7 @@
 #include "app/OrlimoApplication.h"
 #include "app/OrlimoMainForm.h"
 #include "automation/AutomationSwitches.h"
+#include "automation/OrcaScript.h"
 #include "automation/ServiceFile.h"
 #include "platform/Administrator.h"
 #include "platform/SingleInstance.h"
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
   QStringList given;
   for (int i = 1; i < argc; ++i) given.append(QString::fromLocal8Bit(argv[i]));
   if (const std::optional<int> done = orlimo::RunAutomationSwitches(given, orlimo::IsAdministrator())) return *done;
+  // Installing the screen reader's script is the same kind of set-up step: no window, no
+  // running copy asked, and the program ends.
+  if (given.contains(QStringLiteral("--install-orca-script"))) return orlimo::RunInstallOrcaScript();
   orlimo::TOrlimoApplication app(argc, argv);
   if (!orlimo::AutomationInstalled()) {
     QMessageBox::critical(nullptr, "Orlimo initialization error", "Orlimo is not properly installed, please reinstall");

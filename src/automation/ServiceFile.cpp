@@ -11,14 +11,14 @@ namespace orlimo {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 fs::path UserDataHome() {
   const char* data = std::getenv("XDG_DATA_HOME");
   if (data && *data && fs::path(data).is_absolute()) return data;
   const char* home = std::getenv("HOME");
   return fs::path(home && *home ? home : "/") / ".local" / "share";
 }
+
+namespace {
 
 fs::path InFolder(const fs::path& dataHome) { return dataHome / "dbus-1" / "services"; }
 

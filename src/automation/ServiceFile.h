@@ -14,6 +14,10 @@ namespace orlimo {
 inline constexpr std::string_view AutomationBusName = "ORLIMO.OrlimoObj";
 inline constexpr std::string_view ServiceFileName = "ORLIMO.OrlimoObj.service";
 
+// The user's data folder: $XDG_DATA_HOME when it is an absolute path, otherwise
+// ~/.local/share.
+std::filesystem::path UserDataHome();
+
 // The canonical path of the running executable.
 std::filesystem::path ThisProgram();
 

@@ -35,7 +35,7 @@ namespace orlimo {
   X(ClearMarkup) X(ClearAllMarkup) X(MatrixDimension) X(Rows) X(Cols) X(InsertMatrixRow)          \
   X(AddMatrixRow) X(DeleteMatrixRow) X(InsertMatrixCol) X(AddMatrixCol) X(DeleteMatrixCol)        \
   X(Selected) X(Deselected) X(space) X(space_b) X(SixDots) X(Options) X(PrevBuffer)               \
-  X(SuccBuffer) X(SelectSixDotsCode) X(Cell)
+  X(SuccBuffer) X(SelectSixDotsCode) X(Cell) X(orca_installed) X(e_orca_install)
 
 // Enumerators carry a prefix because one key ("delete") is a C++ keyword: TMsgKey::msg_open.
 enum class TMsgKey {

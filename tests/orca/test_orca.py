@@ -1,0 +1,389 @@
+"""Orca, the screen reader, reading the program's mathematics through the installed script.
+
+One desktop for the module: a private X display (Xvfb), a D-Bus session bus (its
+accessibility bus started on demand), a throw-away HOME with a silent sound device, and
+Orca writing every utterance to its debug file as a "SPEECH OUTPUT:" line. The program runs
+from a program folder of its own (a copy of the executable and its data), so that its
+settings file is the test's: full speech, elements echoed, separators and closing markers
+inserted with an opening marker, and the kind of speech each test chooses. The Orca script
+is installed into that HOME with "orlimo --install-orca-script".
+
+ORLIMO_PROGRAM names the program, ORLIMO_TOOL the command-line tool.
+"""
+
+import codecs
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+import tty
+from pathlib import Path
+
+import pytest
+
+TIMEOUT = 30.0
+SETTINGS = "[Orlimo]\nSpeechLevel=0\nSpeechEchoElement=1\nInsertAll=1\nAutomaticCompletion=1\n"
+# "SPEECH OUTPUT: 'text'" then the voice Orca chose, if any.
+SPEECH_LINE = re.compile(r"SPEECH OUTPUT: '(.*)'(?: ?\{.*\}| voice=.*)?$", re.M)
+
+
+def wait_for(condition, what, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(0.05)
+
+
+def stop(process):
+    """Ends a process started in a session of its own, with everything it started there."""
+    if process is None or process.poll() is not None:
+        return
+    for sig, grace in ((signal.SIGTERM, 5), (signal.SIGKILL, 5)):
+        try:
+            os.killpg(process.pid, sig)
+        except ProcessLookupError:
+            return
+        try:
+            process.wait(timeout=grace)
+            return
+        except subprocess.TimeoutExpired:
+            pass
+
+
+class Desktop:
+    """The X display, the session bus, HOME and Orca; every process in a session of its own,
+    so that stopping one stops what it started (the bus's accessibility services too)."""
+
+    def __init__(self, root):
+        self.root = root
+        self.processes = []
+        home = root / "home"
+        runtime = root / "run"
+        for folder in (home, runtime):
+            folder.mkdir(mode=0o700)
+        # Speech with no sound card can stall the speech service: a null device.
+        (home / ".asoundrc").write_text("pcm.!default { type null }\nctl.!default { type null }\n")
+        self.env = {key: value for key, value in os.environ.items()
+                    if not key.startswith(("XDG_", "DBUS_", "AT_SPI", "QT_", "DISPLAY", "WAYLAND"))}
+        self.env.update({
+            "HOME": str(home), "XDG_RUNTIME_DIR": str(runtime),
+            "XDG_DATA_HOME": str(home / ".local/share"), "XDG_CONFIG_HOME": str(home / ".config"),
+            "XDG_CACHE_HOME": str(home / ".cache"), "XDG_STATE_HOME": str(home / ".local/state"),
+            "NO_AT_BRIDGE": "0", "GTK_A11Y": "atspi", "LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"})
+        self.orca_log = root / "orca.log"
+
+    def spawn(self, command, **kwargs):
+        kwargs.setdefault("stdout", subprocess.DEVNULL)
+        kwargs.setdefault("stderr", subprocess.DEVNULL)
+        process = subprocess.Popen(command, env=self.env, start_new_session=True, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def start(self):
+        read_fd, write_fd = os.pipe()
+        self.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
+                    "-nolisten", "tcp"], pass_fds=(write_fd,))
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            display = pipe.readline().strip()
+        assert display, "Xvfb did not start"
+        self.env["DISPLAY"] = ":" + display
+        bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                         stdout=subprocess.PIPE, text=True)
+        address = bus.stdout.readline().strip()
+        assert address, "dbus-daemon did not start"
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def start_orca(self):
+        # Orca writes its debug file through a block buffer, so the last utterances would
+        # wait there; written to a terminal, each line comes at once.
+        master, slave = os.openpty()
+        tty.setraw(slave)
+        self._pty = (master, slave)
+        self._log = []
+        self._log_lock = threading.Lock()
+        self._reader = threading.Thread(target=self._read_orca, args=(master,), daemon=True)
+        self._reader.start()
+        self.spawn(["orca", "-d", "speech", "--debug-file", os.ttyname(slave)])
+        wait_for(lambda: "ORCA: Startup complete" in self.read_log(), "Orca to start", timeout=60)
+
+    def _read_orca(self, master):
+        decoder = codecs.getincrementaldecoder("utf-8")(errors="replace")
+        with open(self.orca_log, "w") as copy:
+            while True:
+                try:
+                    data = os.read(master, 1 << 16)
+                except OSError:
+                    return
+                if not data:
+                    return
+                text = decoder.decode(data)
+                copy.write(text)
+                with self._log_lock:
+                    self._log.append(text)
+
+    def read_log(self):
+        if not hasattr(self, "_log"):
+            return ""
+        with self._log_lock:
+            if len(self._log) > 1:
+                self._log[:] = ["".join(self._log)]
+            return self._log[0] if self._log else ""
+
+    def utterances(self):
+        return [m.group(1) for m in SPEECH_LINE.finditer(self.read_log())]
+
+    def run(self, command, **kwargs):
+        return subprocess.run(command, env=self.env, capture_output=True, text=True,
+                              timeout=TIMEOUT, **kwargs)
+
+    def stop(self):
+        for process in reversed(self.processes):
+            stop(process)
+        # Services that left the session they were started in (the speech service the
+        # program starts on demand does) are known by the test's HOME.
+        home = ("HOME=" + self.env["HOME"]).encode()
+        for pid in (int(name) for name in os.listdir("/proc") if name.isdigit()):
+            try:
+                if home in Path(f"/proc/{pid}/environ").read_bytes().split(b"\0"):
+                    os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+        for fd in getattr(self, "_pty", ()):
+            os.close(fd)
+        if hasattr(self, "_reader"):
+            self._reader.join(timeout=10)
+
+
+def write_settings(folder, speech_type):
+    (folder / "ORLIMO.CFG").write_text(SETTINGS + f"SpeechType={speech_type}\n")
+
+
+class Program:
+    """The program in a program folder of its own, with the test's settings."""
+
+    def __init__(self, desktop, folder, speech_type):
+        self.desktop = desktop
+        write_settings(folder, speech_type)
+        env = dict(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        desktop.env.update(env)
+        self.process = desktop.spawn([str(folder / "orlimo")])
+        self.window = wait_for(self._window, "the program's window")
+        self.focus()
+        # The automation service answers once the main window is made.
+        wait_for(lambda: self.call("GetNone") == "@@@", "the automation service")
+
+    def _window(self):
+        found = self.desktop.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                  str(self.process.pid), "--name", "Orlimo"])
+        ids = found.stdout.split()
+        return ids[0] if ids else None
+
+    def focus(self):
+        assert self.desktop.run(["xdotool", "windowfocus", "--sync", self.window]).returncode == 0
+
+    def keys(self, *keys):
+        for key in keys:
+            assert self.desktop.run(["xdotool", "key", "--delay", "0", key]).returncode == 0
+
+    def type(self, text):
+        assert self.desktop.run(["xdotool", "type", "--delay", "60", text]).returncode == 0
+
+    def call(self, method, *args):
+        """A method of the automation service through gdbus; its string answer, or None."""
+        done = self.desktop.run(["gdbus", "call", "--session", "--dest", "ORLIMO.OrlimoObj",
+                                 "--object-path", "/OrlimoObj", "--method",
+                                 "ORLIMO.IOrlimoObj." + method, "--"] + [str(a) for a in args])
+        if done.returncode != 0:
+            return None
+        match = re.fullmatch(r"\('(.*)',\)", done.stdout.strip())
+        return match.group(1) if match else done.stdout.strip()
+
+    def close(self):
+        stop(self.process)
+
+
+@pytest.fixture(scope="module")
+def desktop():
+    for tool in ("Xvfb", "dbus-daemon", "orca", "xdotool", "gdbus"):
+        assert shutil.which(tool), f"{tool} is missing (scripts/install-deps installs it)"
+    with tempfile.TemporaryDirectory(prefix="orlimo-orca-") as root:
+        d = Desktop(Path(root))
+        try:
+            d.start()
+            yield d
+        finally:
+            d.stop()
+            if os.environ.get("ORLIMO_ORCA_KEEP_LOG"):
+                shutil.copy(d.orca_log, os.environ["ORLIMO_ORCA_KEEP_LOG"])
+
+
+@pytest.fixture(scope="module")
+def program_folder(desktop):
+    """A copy of the program with its data; the installed script comes from here."""
+    program = Path(os.environ["ORLIMO_PROGRAM"])
+    folder = desktop.root / "program"
+    folder.mkdir()
+    shutil.copy2(program, folder / "orlimo")
+    data = Path(os.environ["ORLIMO_DATA_DIR"])
+    for entry in data.iterdir():
+        if entry.name == "CMakeLists.txt":
+            continue
+        source = program.parent / entry.name
+        if source.is_dir():
+            shutil.copytree(source, folder / entry.name)
+        else:
+            shutil.copy2(source, folder / entry.name)
+    write_settings(folder, 1)
+    # Registered for this user, as an installer does: the program checks that it is the
+    # copy the automation service starts.
+    services = Path(desktop.env["XDG_DATA_HOME"]) / "dbus-1/services"
+    services.mkdir(parents=True)
+    (services / "ORLIMO.OrlimoObj.service").write_text(
+        f"[D-BUS Service]\nName=ORLIMO.OrlimoObj\nExec={folder / 'orlimo'}\n")
+    return folder
+
+
+@pytest.fixture(scope="module")
+def orca(desktop, program_folder):
+    """Orca with the program's script installed for the user, as a user installs it."""
+    done = desktop.run([str(program_folder / "orlimo"), "--install-orca-script"])
+    assert done.returncode == 0, done.stderr
+    installed = Path(desktop.env["XDG_DATA_HOME"]) / "orca/orca-scripts/Orlimo.py"
+    assert done.stdout.strip() == f"The Orca script is installed as {installed}"
+    desktop.start_orca()
+    return desktop
+
+
+def tool(folder, *args):
+    done = subprocess.run([os.environ["ORLIMO_TOOL"], "--program-dir", str(folder)] + list(args),
+                          capture_output=True, text=True, timeout=TIMEOUT)
+    assert done.returncode == 0, done.stderr
+    return done.stdout
+
+
+def words(text):
+    return " ".join(text.split())
+
+
+class Reading:
+    """What the program says about a document typed with the tool under the program's
+    settings: the line's words and each element's."""
+
+    def __init__(self, folder, keys):
+        document = folder / "reading.xml"
+        document.write_text(tool(folder, "type", "--format", "xml", keys))
+        self.line = words(tool(folder, "speech", "--line", "0", str(document)))
+        self.element = lambda column: words(
+            tool(folder, "speech", "--line", "0", "--column", str(column), str(document)))
+
+
+def start(orca, folder, speech_type):
+    """The program on a new document, with Orca's focus in its editor under the script."""
+    mark = len(orca.read_log())
+    program = Program(orca, folder, speech_type)
+    focused = re.compile(r"locusOfFocus: \[text \| [^\]]*\] activeScript: <orca-scripts\.Orlimo\.Script")
+    wait_for(lambda: focused.search(orca.read_log(), mark), "Orca in the editor, with the script")
+    return program
+
+
+def said_after(orca, count, expected, what):
+    """Waits until Orca says expected (words compared) after its first count utterances."""
+    wait_for(lambda: expected in [words(u) for u in orca.utterances()[count:]],
+             f"Orca to say {expected!r} for {what}; it said {orca.utterances()[count:]}")
+
+
+def test_the_service_answers_the_caret_line_on_the_bus(desktop, program_folder):
+    reading = Reading(program_folder, "sqrtx+#1{right}2")
+    program = Program(desktop, program_folder, 1)
+    try:
+        program.type("sqrtx+#1")
+        program.keys("Right")
+        program.type("2")
+        wait_for(lambda: words(program.call("GetLine", 0, -1, -1) or "") == reading.line,
+                 f"the line's words {reading.line!r} from gdbus")
+        assert program.call("GetNone") == "@@@"
+    finally:
+        program.close()
+
+
+def test_orca_says_the_programs_words_for_the_mathematics(orca, program_folder):
+    keys = "sqrtx+#1{right}2"
+    reading = Reading(program_folder, keys)
+    assert reading.line == "square root of x plus fraction 1 over 2 end fraction"
+    program = start(orca, program_folder, 1)
+    try:
+        first = len(orca.utterances())
+
+        def step(action, expected, what):
+            count = len(orca.utterances())
+            action()
+            said_after(orca, count, expected, what)
+
+        # Typing: each element as the program echoes it; "sqrt" is one square root.
+        for key, expected in (("s", "s"), ("q", "q"), ("r", "r"), ("t", "square root of"),
+                              ("x", "x"), ("+", "plus"), ("#", "fraction"), ("1", "1")):
+            step(lambda: program.type(key), expected, f"typing {key}")
+        typed = [words(u) for u in orca.utterances()[first:]]
+        assert "t" not in typed and "number" not in typed, typed
+        # Over the separator the caret stands on the closing marker.
+        step(lambda: program.keys("Right"), reading.element(10), "Right over the separator")
+        step(lambda: program.type("2"), "2", "typing 2")
+        # Moving over the line: the element at the caret, in the program's words.
+        step(lambda: program.keys("Home"), reading.element(0), "Home")
+        for column in (4, 5, 6):
+            step(lambda: program.keys("Right"), reading.element(column), f"Right to column {column}")
+        # By words: from the fraction's opening marker to its separator and back.
+        step(lambda: program.keys("ctrl+Right"), reading.element(8), "Ctrl+Right")
+        step(lambda: program.keys("ctrl+Left"), reading.element(6), "Ctrl+Left")
+        for column in (7, 8, 9, 10, 11):
+            step(lambda: program.keys("Right"), reading.element(column), f"Right to column {column}")
+        # Up: the whole line.
+        program.keys("Return")
+        step(lambda: program.type("y"), "y", "typing y on a second line")
+        step(lambda: program.keys("Up"), reading.line, "Up to the first line")
+        # Deleting: Backspace's element is said before it goes, Delete's after.
+        step(lambda: program.keys("End"), reading.element(11), "End")
+        step(lambda: program.keys("BackSpace"), reading.element(10), "Backspace")
+        step(lambda: program.keys("Home"), reading.element(0), "Home")
+        step(lambda: program.keys("Delete"), reading.element(0), "Delete")
+        assert words(program.call("GetLine", 0, -1, -1)) == "x plus fraction 1 over 2"
+        # The selection as it grows and shrinks: the part that changed.
+        step(lambda: program.keys("shift+Right"), reading.element(4) + ", selected", "Shift+Right")
+        step(lambda: program.keys("shift+Right"), reading.element(5) + ", selected", "Shift+Right")
+        step(lambda: program.keys("shift+Left"), reading.element(5) + ", unselected", "Shift+Left")
+        spoken = " ".join(orca.utterances()[first:])
+        for marker in ("÷", "¤", "sqrt"):
+            assert marker not in spoken, spoken
+        # The braille display shows the line as it is written.
+        braille = re.findall(r"BRAILLE LINE:\s+'(.*)'", orca.read_log())
+        assert any("sqrtx+#1÷2¤" in line for line in braille), braille[-5:]
+    finally:
+        program.close()
+
+
+def test_orca_keeps_quiet_in_the_editor_while_the_program_speaks(orca, program_folder):
+    mark = len(orca.read_log())
+    program = start(orca, program_folder, 2)
+    try:
+        # Elsewhere Orca speaks as usual: it announced the program's window.
+        assert "Orlimo frame." in SPEECH_LINE.findall(orca.read_log(), mark)
+        mark = len(orca.read_log())
+        program.type("sqrt#1")
+        program.keys("Home", "Right", "End")
+        # The last key's caret move (End, to offset 8 of "sqrt#1÷¤") is the last thing
+        # Orca deals with; nothing it said in the editor before that.
+        end_moved = re.compile(r"OBJECT EVENT: object:text-caret-moved \(8, 0, 0\).*?"
+                               r"\^\^\^\^\^ PROCESS OBJECT EVENT object:text-caret-moved", re.S)
+        done = wait_for(lambda: end_moved.search(orca.read_log(), mark), "Orca to take End's caret move")
+        assert SPEECH_LINE.findall(orca.read_log()[mark:done.end()]) == []
+    finally:
+        program.close()

@@ -333,8 +333,24 @@ TFrm_Search_Replace::TExpressionEdit& TFrm_Search_Replace::InsertionTarget() {
 void TFrm_Search_Replace::Show(TExpressionEdit& edit, int column) {
   const TOrlimoFormula& line = *edit.Session->Document().Lines(0);
   edit.Session->SetCaret({0, std::clamp(column, 0, line.TextLength())});
+  // Only the characters that changed are replaced, so that a screen reader hears what was
+  // typed or deleted rather than the whole text anew.
   const QString shown = ScreenText(line.GetText(0));
-  if (edit.Edit->text() != shown) edit.Edit->setText(shown);
+  const QString old = edit.Edit->text();
+  qsizetype same = 0;
+  while (same < old.size() && same < shown.size() && old[same] == shown[same]) ++same;
+  qsizetype tail = 0;
+  while (tail < old.size() - same && tail < shown.size() - same &&
+         old[old.size() - 1 - tail] == shown[shown.size() - 1 - tail])
+    ++tail;
+  if (const qsizetype removed = old.size() - same - tail; removed > 0) {
+    edit.Edit->setSelection(static_cast<int>(same), static_cast<int>(removed));
+    edit.Edit->del();
+  }
+  if (const QString added = shown.mid(same, shown.size() - same - tail); !added.isEmpty()) {
+    edit.Edit->setCursorPosition(static_cast<int>(same));
+    edit.Edit->insert(added);
+  }
   edit.Edit->setCursorPosition(edit.Session->Caret().Column);
 }
 

@@ -17,6 +17,7 @@ namespace orlimo {
   X(line_length) X(chars) X(margin_visible) X(structure) X(title) X(title_structure) X(open)      \
   X(close) X(sep) X(about) X(product_name) X(version) X(copyright) X(comments) X(text) X(delete)  \
   X(syntesys_title) X(voice) X(speed) X(pitch) X(test) X(testText) X(elementEcho) X(ok)           \
+  X(voiceLanguage)                                                                                \
   X(cancel) X(none) X(jaws) X(sapi) X(e_title) X(e_except) X(e_open_tag_missing)                  \
   X(e_sep_tag_missing) X(e_close_tag_missing) X(e_left_side_missing) X(e_right_side_missing)      \
   X(e_mathml_conversion) X(e_xhtml_conversion) X(e_invalid_filename)                              \

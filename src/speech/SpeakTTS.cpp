@@ -26,6 +26,17 @@ void TSpeakTTS::Arrange() {
     SecondEngineBase = 0;
     ActiveEngine = nullptr;
   }
+  std::erase_if(Listeners, [](const auto& listener) { return listener.expired(); });
+  // A call may end another listener (or itself): each is taken while it still lives.
+  const auto listeners = Listeners;
+  for (const auto& listener : listeners)
+    if (const auto call = listener.lock()) (*call)();
+}
+
+TSpeakTTS::TArrangedToken TSpeakTTS::WhenArranged(std::function<void()> call) {
+  auto token = std::make_shared<std::function<void()>>(std::move(call));
+  Listeners.push_back(token);
+  return token;
 }
 
 TInterface_TTS* TSpeakTTS::Owner(int number, int& local) const {
@@ -39,6 +50,13 @@ TInterface_TTS* TSpeakTTS::Owner(int number, int& local) const {
   if (!Present(Second)) return nullptr;
   local = number - SecondEngineBase;
   return Second.get();
+}
+
+int TSpeakTTS::CombinedNumber(const TInterface_TTS* engine, int local) const {
+  if (!engine || local < 0 || !ActiveEngine || SecondEngineBase <= 0) return -1;
+  if (engine == First.get() && Present(First) && local >= 1 && local < SecondEngineBase) return local;
+  if (engine == Second.get() && Present(Second)) return local + SecondEngineBase;
+  return -1;
 }
 
 std::string TSpeakTTS::VoiceName(int number) const {

@@ -2,8 +2,10 @@
 // The speech front end. With the setting SpeechType 2 the windows hand it what they say; it
 // passes every call to its active engine. Without an engine every call answers the neutral
 // value and nothing is said.
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orlimo {
 
@@ -54,6 +56,11 @@ class TSpeakTTS {
   // late the program calls this again and then selects the stored voice once more.
   void Arrange();
 
+  // Runs the call after every arrangement, while the token lives: voice lists shown from the
+  // old numbering are out of date then.
+  using TArrangedToken = std::shared_ptr<std::function<void()>>;
+  [[nodiscard]] TArrangedToken WhenArranged(std::function<void()> call);
+
   // The engine that receives the calls (not owned); nullptr: none.
   TInterface_TTS* ActiveEngine = nullptr;
   // The first combined number that belongs to the second engine; 0 with no engine at all.
@@ -69,6 +76,12 @@ class TSpeakTTS {
   int CurrentVoice() const;
   // Makes the engine that owns the voice active when it takes the voice.
   bool SelectVoice(int number);
+  // The engine that owns a combined number and the engine's own number for it; nullptr and
+  // -1 without an active engine or for a number no engine owns.
+  TInterface_TTS* Owner(int number, int& local) const;
+  // The combined number of an engine's own voice as the engines are arranged now; -1 when
+  // the engine is absent.
+  int CombinedNumber(const TInterface_TTS* engine, int local) const;
   int Speak(const std::string& text, int flags = 0) { return ActiveEngine ? ActiveEngine->Speak(text, flags) : -1; }
   bool IsSpeedSupported() const { return ActiveEngine && ActiveEngine->IsSpeedSupported(); }
   int GetMinSpeed() const { return ActiveEngine ? ActiveEngine->GetMinSpeed() : 0; }
@@ -86,13 +99,11 @@ class TSpeakTTS {
   }
 
  private:
-  // The engine that owns a combined number and the engine's own number for it; nullptr and
-  // -1 without an active engine or for a number no engine owns.
-  TInterface_TTS* Owner(int number, int& local) const;
   bool Present(const std::unique_ptr<TInterface_TTS>& engine) const { return engine && engine->IsReady(); }
 
   std::unique_ptr<TInterface_TTS> First;
   std::unique_ptr<TInterface_TTS> Second;
+  std::vector<std::weak_ptr<std::function<void()>>> Listeners;
 };
 
 // The program's speech front end.

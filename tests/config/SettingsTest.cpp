@@ -161,7 +161,7 @@ TEST(OrlimoMsg, ReadsKeysAndLeavesMissingOnesEmpty) {
   EXPECT_EQ(msg.Text(TMsgKey::msg_close), "");
   EXPECT_EQ(msg.Text("e_title"), "Orlimo error");
   EXPECT_EQ(msg.Text("no_such_key"), "");
-  EXPECT_EQ(msg.Properties().size(), 137u);
+  EXPECT_EQ(msg.Properties().size(), static_cast<size_t>(MessageKeyCount));
   EXPECT_STREQ(MessageKeyName(TMsgKey::msg_noname), "noname");
   EXPECT_STREQ(MessageKeyName(TMsgKey::msg_Cell), "Cell");
 }

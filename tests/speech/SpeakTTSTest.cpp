@@ -7,54 +7,14 @@
 #include <vector>
 
 #include "config/OrlimoConfig.h"
-#include "support/RecordingEngine.h"
+#include "support/FakeEngines.h"
 
 namespace orlimo {
 namespace {
 
+using test::TFakeEngine;
 using test::TRecordingEngine;
-
-// An engine with named voices numbered from `First` (the first engine counts from 1, the
-// second from 0), a speed of its own, and a record of what it said.
-class TFakeEngine : public TRecordingEngine {
- public:
-  TFakeEngine(std::string prefix, int count, int first) : Prefix(std::move(prefix)), Count(count), First(first) {}
-
-  bool IsReady() override { return Ready; }
-  std::string VoiceName(int number) override { return Owns(number) ? Prefix + std::to_string(number) : ""; }
-  std::string VoiceLanguage(int number) override { return Owns(number) ? Prefix + "language" : ""; }
-  int CurrentVoice() override { return Current; }
-  bool SelectVoice(int number) override {
-    if (!Owns(number)) return false;
-    Current = number;
-    return true;
-  }
-  int VoiceCount() override { return Count; }
-
-  bool Ready = true;
-  int Current = -1;
-
- private:
-  bool Owns(int number) const { return number >= First && number < First + Count; }
-  std::string Prefix;
-  int Count;
-  int First;
-};
-
-struct TTwoEngines {
-  TTwoEngines(int firstCount, int secondCount, bool firstReady = true, bool secondReady = true) {
-    auto first = std::make_unique<TFakeEngine>("first ", firstCount, 1);
-    auto second = std::make_unique<TFakeEngine>("second ", secondCount, 0);
-    first->Ready = firstReady;
-    second->Ready = secondReady;
-    First = first.get();
-    Second = second.get();
-    Speech.Install(std::move(first), std::move(second));
-  }
-  TSpeakTTS Speech;
-  TFakeEngine* First;
-  TFakeEngine* Second;
-};
+using test::TTwoEngines;
 
 // Every combined number of the list, from 1 until a name is empty.
 std::vector<std::string> Names(const TSpeakTTS& speech) {
@@ -134,12 +94,27 @@ TEST(SpeakTTSTest, AnEngineThatComesUpLateTakesItsPlaceWhenArrangedAgain) {
   TSpeakTTS& speech = engines.Speech;
   EXPECT_EQ(speech.VoiceName(1), "second 0");
   EXPECT_EQ(speech.Speak("x"), 0);
+  int local = -1;
+  EXPECT_EQ(speech.Owner(2, local), engines.Second);
+  EXPECT_EQ(local, 1);
+  EXPECT_EQ(speech.CombinedNumber(engines.First, 1), -1);  // absent yet
+  int arranged = 0;
+  TSpeakTTS::TArrangedToken token = speech.WhenArranged([&] { ++arranged; });
   engines.First->Ready = true;
   speech.Arrange();
+  EXPECT_EQ(arranged, 1);
   EXPECT_EQ(speech.SecondEngineBase, 3);
   EXPECT_EQ(speech.ActiveEngine, engines.First);
   EXPECT_EQ(speech.VoiceName(1), "first 1");
   EXPECT_EQ(speech.VoiceName(3), "second 0");
+  // The same voice under its new number.
+  EXPECT_EQ(speech.CombinedNumber(engines.Second, 1), 4);
+  EXPECT_EQ(speech.CombinedNumber(engines.First, 2), 2);
+  EXPECT_EQ(speech.CombinedNumber(engines.First, 3), -1);
+  // Without its token a listener is called no more.
+  token.reset();
+  speech.Arrange();
+  EXPECT_EQ(arranged, 1);
 }
 
 TEST(SpeakTTSTest, WithoutAnEngineEveryCallIsNeutral) {

@@ -10,7 +10,8 @@
 //
 // The window's work is split by concern: MDIChild.cpp (creation, files, display, status,
 // keys and mouse, caret snapping, speech answers), MDIChildEditing.cpp (the edits, buffers,
-// undo, clipboard and selection commands, and the mirroring).
+// undo, clipboard and selection commands, and the mirroring), MDIChildStructure.cpp (the
+// structure window and the header viewer).
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -117,6 +118,13 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
   void DeleteStructureMarkers();
   // The block at the caret for export; nullptr when there is none.
   std::unique_ptr<TOrlimoFormulaList> ExportBlock(bool trim) const;
+
+  // --- Overviews (MDIChildStructure.cpp). The structure window on the expression at the
+  // caret (blank: the blank view, else the reduced view); the caret then goes to the
+  // element the window's caret was on. The header viewer; the caret goes after the chosen
+  // title's opening marker.
+  void ShowStructure(bool blank);
+  void ShowTitles();
 
   // --- Answers to the speech texts, for the editor control only. The editor's handle is 0
   // until the window first speaks itself (or something else asks for the native window).

@@ -32,9 +32,6 @@ inline constexpr std::string_view PendingCommands[] = {
     "ShowExpression",
     "ShowMatrix",
     "SixDots",
-    "StructureWindowE",
-    "StructureWindowR",
-    "TitlesStructure",
 };
 
 }  // namespace orlimo

@@ -37,7 +37,8 @@ INTERFACE = "ORLIMO.IOrlimoObj"
 FOCUSED = 0
 # The program's answer when it has nothing to say for the screen reader: it speaks itself.
 NOTHING_TO_SAY = "@@@"
-# Orca waits for the program while a key is held back from it: answers must come quickly.
+# The program holds each key back until Orca has handled it (for a tenth of a second at
+# most), and Orca asks while it handles the key: answers must come quickly.
 CALL_TIMEOUT_MS = 300
 # After a failed call the service is left alone for a while, so that a hung program
 # cannot slow every key down.
@@ -106,8 +107,8 @@ class Automation:
                 return None
             arguments = GLib.Variant(signature, args) if signature else None
             return self._call(BUS_NAME, OBJECT_PATH, INTERFACE, method, arguments, reply)
-        except GLib.Error as error:
-            _log("%s failed: %s" % (method, error.message))
+        except Exception as error:  # GLib.Error mostly; nothing may break Orca's handling
+            _log("%s failed: %s" % (method, error))
             self._owner = None
             self._restUntil = time.monotonic() + REST_AFTER_FAILURE_S
             return None
@@ -122,9 +123,9 @@ def selectionChangeWords(before, now):
     """What a selection change says: the part added or removed, then whether it was
     selected or unselected; nothing when the selection's words did not change."""
     if len(before) < len(now):
-        part, state = now.replace(before, "") if before else now, messages.TEXT_SELECTED
+        part, state = now.replace(before, ""), messages.TEXT_SELECTED
     elif len(now) < len(before):
-        part, state = before.replace(now, "") if now else before, messages.TEXT_UNSELECTED
+        part, state = before.replace(now, ""), messages.TEXT_UNSELECTED
     else:
         return ""
     part = " ".join(part.split())
@@ -141,8 +142,9 @@ class Utilities(script_utilities.Utilities):
             handled = super().handleTextSelectionChange(obj, speakMessage)
         if mode == WORDS:
             now = self._script.automation.text("GetSelected") or ""
-            before = self._script.selectionWords
-            self._script.selectionWords = now
+            # Each editor's selection apart, as Orca keeps its own.
+            before = self._script.selectionWords.get(hash(obj), "")
+            self._script.selectionWords[hash(obj)] = now
             self._script.say(obj, selectionChangeWords(before, now))
         return handled
 
@@ -173,7 +175,7 @@ class Script(Qt.Script):
         except Exception:
             pid = 0
         self.automation = Automation(pid)
-        self.selectionWords = ""
+        self.selectionWords = {}
         # Backspace's element is said when the key goes down, before the program deletes it.
         self._backspaceSaid = False
         super().__init__(app)

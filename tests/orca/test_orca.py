@@ -80,10 +80,11 @@ class Desktop:
             "NO_AT_BRIDGE": "0", "GTK_A11Y": "atspi", "LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"})
         self.orca_log = root / "orca.log"
 
-    def spawn(self, command, **kwargs):
+    def spawn(self, command, extra_env=None, **kwargs):
         kwargs.setdefault("stdout", subprocess.DEVNULL)
         kwargs.setdefault("stderr", subprocess.DEVNULL)
-        process = subprocess.Popen(command, env=self.env, start_new_session=True, **kwargs)
+        process = subprocess.Popen(command, env=dict(self.env, **(extra_env or {})),
+                                   start_new_session=True, **kwargs)
         self.processes.append(process)
         return process
 
@@ -170,16 +171,16 @@ def write_settings(folder, speech_type):
 class Program:
     """The program in a program folder of its own, with the test's settings."""
 
-    def __init__(self, desktop, folder, speech_type):
+    def __init__(self, desktop, folder, speech_type, service=True):
         self.desktop = desktop
         write_settings(folder, speech_type)
-        env = dict(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-        desktop.env.update(env)
-        self.process = desktop.spawn([str(folder / "orlimo")])
+        self.process = desktop.spawn([str(folder / "orlimo")], extra_env=dict(
+            QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1"))
         self.window = wait_for(self._window, "the program's window")
         self.focus()
         # The automation service answers once the main window is made.
-        wait_for(lambda: self.call("GetNone") == "@@@", "the automation service")
+        if service:
+            wait_for(lambda: self.call("GetNone") == "@@@", "the automation service")
 
     def _window(self):
         found = self.desktop.run(["xdotool", "search", "--onlyvisible", "--pid",
@@ -286,19 +287,21 @@ class Reading:
             tool(folder, "speech", "--line", "0", "--column", str(column), str(document)))
 
 
-def start(orca, folder, speech_type):
+def start(orca, folder, speech_type, service=True):
     """The program on a new document, with Orca's focus in its editor under the script."""
     mark = len(orca.read_log())
-    program = Program(orca, folder, speech_type)
+    program = Program(orca, folder, speech_type, service)
     focused = re.compile(r"locusOfFocus: \[text \| [^\]]*\] activeScript: <orca-scripts\.Orlimo\.Script")
     wait_for(lambda: focused.search(orca.read_log(), mark), "Orca in the editor, with the script")
     return program
 
 
-def said_after(orca, count, expected, what):
-    """Waits until Orca says expected (words compared) after its first count utterances."""
+def step(orca, action, expected, what):
+    """Does action and waits until Orca says expected (words compared)."""
+    count = len(orca.utterances())
+    action()
     wait_for(lambda: expected in [words(u) for u in orca.utterances()[count:]],
-             f"Orca to say {expected!r} for {what}; it said {orca.utterances()[count:]}")
+             f"Orca to say {expected!r} for {what}")
 
 
 def test_the_service_answers_the_caret_line_on_the_bus(desktop, program_folder):
@@ -322,44 +325,38 @@ def test_orca_says_the_programs_words_for_the_mathematics(orca, program_folder):
     program = start(orca, program_folder, 1)
     try:
         first = len(orca.utterances())
-
-        def step(action, expected, what):
-            count = len(orca.utterances())
-            action()
-            said_after(orca, count, expected, what)
-
         # Typing: each element as the program echoes it; "sqrt" is one square root.
         for key, expected in (("s", "s"), ("q", "q"), ("r", "r"), ("t", "square root of"),
                               ("x", "x"), ("+", "plus"), ("#", "fraction"), ("1", "1")):
-            step(lambda: program.type(key), expected, f"typing {key}")
+            step(orca, lambda: program.type(key), expected, f"typing {key}")
         typed = [words(u) for u in orca.utterances()[first:]]
         assert "t" not in typed and "number" not in typed, typed
         # Over the separator the caret stands on the closing marker.
-        step(lambda: program.keys("Right"), reading.element(10), "Right over the separator")
-        step(lambda: program.type("2"), "2", "typing 2")
+        step(orca, lambda: program.keys("Right"), reading.element(10), "Right over the separator")
+        step(orca, lambda: program.type("2"), "2", "typing 2")
         # Moving over the line: the element at the caret, in the program's words.
-        step(lambda: program.keys("Home"), reading.element(0), "Home")
+        step(orca, lambda: program.keys("Home"), reading.element(0), "Home")
         for column in (4, 5, 6):
-            step(lambda: program.keys("Right"), reading.element(column), f"Right to column {column}")
+            step(orca, lambda: program.keys("Right"), reading.element(column), f"Right to column {column}")
         # By words: from the fraction's opening marker to its separator and back.
-        step(lambda: program.keys("ctrl+Right"), reading.element(8), "Ctrl+Right")
-        step(lambda: program.keys("ctrl+Left"), reading.element(6), "Ctrl+Left")
+        step(orca, lambda: program.keys("ctrl+Right"), reading.element(8), "Ctrl+Right")
+        step(orca, lambda: program.keys("ctrl+Left"), reading.element(6), "Ctrl+Left")
         for column in (7, 8, 9, 10, 11):
-            step(lambda: program.keys("Right"), reading.element(column), f"Right to column {column}")
+            step(orca, lambda: program.keys("Right"), reading.element(column), f"Right to column {column}")
         # Up: the whole line.
         program.keys("Return")
-        step(lambda: program.type("y"), "y", "typing y on a second line")
-        step(lambda: program.keys("Up"), reading.line, "Up to the first line")
+        step(orca, lambda: program.type("y"), "y", "typing y on a second line")
+        step(orca, lambda: program.keys("Up"), reading.line, "Up to the first line")
         # Deleting: Backspace's element is said before it goes, Delete's after.
-        step(lambda: program.keys("End"), reading.element(11), "End")
-        step(lambda: program.keys("BackSpace"), reading.element(10), "Backspace")
-        step(lambda: program.keys("Home"), reading.element(0), "Home")
-        step(lambda: program.keys("Delete"), reading.element(0), "Delete")
+        step(orca, lambda: program.keys("End"), reading.element(11), "End")
+        step(orca, lambda: program.keys("BackSpace"), reading.element(10), "Backspace")
+        step(orca, lambda: program.keys("Home"), reading.element(0), "Home")
+        step(orca, lambda: program.keys("Delete"), reading.element(0), "Delete")
         assert words(program.call("GetLine", 0, -1, -1)) == "x plus fraction 1 over 2"
         # The selection as it grows and shrinks: the part that changed.
-        step(lambda: program.keys("shift+Right"), reading.element(4) + ", selected", "Shift+Right")
-        step(lambda: program.keys("shift+Right"), reading.element(5) + ", selected", "Shift+Right")
-        step(lambda: program.keys("shift+Left"), reading.element(5) + ", unselected", "Shift+Left")
+        step(orca, lambda: program.keys("shift+Right"), reading.element(4) + ", selected", "Shift+Right")
+        step(orca, lambda: program.keys("shift+Right"), reading.element(5) + ", selected", "Shift+Right")
+        step(orca, lambda: program.keys("shift+Left"), reading.element(5) + ", unselected", "Shift+Left")
         spoken = " ".join(orca.utterances()[first:])
         for marker in ("÷", "¤", "sqrt"):
             assert marker not in spoken, spoken
@@ -387,3 +384,29 @@ def test_orca_keeps_quiet_in_the_editor_while_the_program_speaks(orca, program_f
         assert SPEECH_LINE.findall(orca.read_log()[mark:done.end()]) == []
     finally:
         program.close()
+
+
+# Holds the service's bus name, so that the program cannot offer its words.
+HOLD_THE_NAME = """
+from gi.repository import Gio, GLib
+Gio.bus_own_name(Gio.BusType.SESSION, "ORLIMO.OrlimoObj", Gio.BusNameOwnerFlags.NONE, None, None, None)
+GLib.MainLoop().run()
+"""
+
+
+def test_orca_reads_as_usual_when_the_program_cannot_answer(orca, program_folder):
+    holder = orca.spawn(["/usr/bin/python3", "-c", HOLD_THE_NAME])
+    try:
+        wait_for(lambda: "true" in orca.run([
+            "gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+            "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner",
+            "ORLIMO.OrlimoObj"]).stdout, "another process to hold the service's name")
+        program = start(orca, program_folder, 1, service=False)
+        try:
+            # Orca's own echo of the keys, "t" and all.
+            for key in "sqrt":
+                step(orca, lambda: program.type(key), key, f"typing {key}")
+        finally:
+            program.close()
+    finally:
+        stop(holder)

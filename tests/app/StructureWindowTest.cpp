@@ -143,6 +143,34 @@ INSTANTIATE_TEST_SUITE_P(
                       TFollowCase{"BlankToReduced", "StructureWindowE", {Qt::Key_Right, Qt::Key_F8}, 10}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A click puts the caret at the start of the element under it; a double click is ignored.
+TEST_F(StructureWindowTest, AClickGoesToTheStartOfTheElementThere) {
+  OpenWindow();
+  Type("(1<=(2))");  // "<=" is one element of two characters, at columns 2 and 3
+  ASSERT_EQ(ElementCount(), 7);
+  std::vector<int> carets;
+  ASSERT_TRUE(RunWith<TStructureW>("StructureWindowR", [&](TStructureW& window) {
+    Keys(window, {Qt::Key_PageUp});  // opened past the end: the top level; now one more
+    ASSERT_EQ(ShownText(window), "(1<=())");
+    // The point of the line where a click lands on a column.
+    const auto pointAt = [&window](int column) {
+      for (int x = 0; x < window.EFormula->width(); ++x) {
+        const QPoint point(x, window.EFormula->height() / 2);
+        if (window.EFormula->cursorPositionAt(point) == column) return point;
+      }
+      return QPoint();
+    };
+    QTest::mouseClick(window.EFormula, Qt::LeftButton, {}, pointAt(3));
+    carets.push_back(window.EFormula->cursorPosition());
+    QTest::mouseDClick(window.EFormula, Qt::LeftButton, {}, pointAt(0));
+    carets.push_back(window.EFormula->cursorPosition());
+    EXPECT_FALSE(window.EFormula->hasSelectedText());
+    Keys(window, {Qt::Key_Escape});
+  }));
+  EXPECT_EQ(carets, (std::vector<int>{2, 2}));
+  EXPECT_EQ(Caret().Column, 2);  // on "<=" in the document too
+}
+
 // No window for an expression left open (a beep), for text, or for one without structures.
 TEST_F(StructureWindowTest, NothingToExploreOpensNoWindow) {
   const struct {
@@ -264,6 +292,35 @@ TEST_F(StructureWindowTest, TheHeaderViewerJumpsToTheChosenTitle) {
     EXPECT_FALSE(viewer.isVisible());
   }));
   EXPECT_EQ(Caret(), (TTextPos{2, 1}));
+}
+
+// The viewer is as wide as its widest node (30 pixels a level and the text), at least 300,
+// and 600 when the main window is narrower than that.
+TEST_F(StructureWindowTest, TheHeaderViewerIsAsWideAsItsWidestNode) {
+  OpenWindow();
+  Form->resize(900, 600);
+  Type(TextOpen + "A");
+  Window->ToggleTitle(1);
+  Press(Qt::Key_End);
+  Press(Qt::Key_Return);
+  const QString longTitle(40, QChar('w'));
+  Type(TextOpen + longTitle);
+  Window->ToggleTitle(2);
+
+  TFrm_HeaderViewer viewer(Form->Msg(), Form.get());
+  const TOrlimoFormulaList& document = Window->Document();
+  viewer.BuildTitleTree(document);
+  const int widest = 2 * 30 + QFontMetrics(viewer.TV_Headers->font()).horizontalAdvance(longTitle);
+  ASSERT_GT(widest, 300);
+  ASSERT_LT(widest, 900);
+  EXPECT_EQ(viewer.width(), widest);
+  Form->resize(widest - 10, 600);  // the main window narrower than the widest node
+  viewer.BuildTitleTree(document);
+  EXPECT_EQ(viewer.width(), 600);
+  Window->ToggleTitle(2);  // "A" alone is narrow
+  viewer.BuildTitleTree(document);
+  EXPECT_EQ(viewer.width(), 300);
+  EXPECT_EQ(viewer.TV_Headers->topLevelItemCount(), 1);
 }
 
 }  // namespace

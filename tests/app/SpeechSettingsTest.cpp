@@ -278,6 +278,24 @@ TEST_F(SpeechSettingsTest, AServiceThatListsItsVoicesLateJoinsTheOpenDialogAndTh
   EXPECT_TRUE(Item("Speaker4")->isChecked());
 }
 
+// The program chooses the stored voice again when the service has come up; a voice chosen
+// before that keeps its place in the settings under its new number.
+TEST_F(SpeechSettingsTest, AVoiceChosenBeforeTheServiceCameUpStaysChosen) {
+  Engines.First->Ready = false;
+  SpeakTTS().Arrange();
+  MakeForm();
+  Store(2, 0, 0, 0, false);
+  TSpeakersMenu::Of(*Item("Speakers"))->LoadAll();
+  Item("Speaker2")->trigger();  // second 1
+  EXPECT_EQ(Form->Config().SpeechVoice, 1);
+  Engines.First->Ready = true;
+  SpeakTTS().Arrange();
+  ApplyStoredVoice();
+  EXPECT_EQ(Form->Config().SpeechVoice, 3);
+  EXPECT_EQ(SpeakTTS().ActiveEngine, Engines.Second);
+  EXPECT_EQ(Engines.Second->Current, 1);
+}
+
 TEST_F(SpeechSettingsTest, VoiceSpeedAndPitchSurviveARestart) {
   MakeForm();
   Store(2, 0, 0, 0, false);

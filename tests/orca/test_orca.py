@@ -8,7 +8,9 @@ settings file is the test's: full speech, elements echoed, separators and closin
 inserted with an opening marker, and the kind of speech each test chooses. The Orca script
 is installed into that HOME with "orlimo --install-orca-script".
 
-ORLIMO_PROGRAM names the program, ORLIMO_TOOL the command-line tool.
+ORLIMO_PROGRAM names the program (its folder holds the data), ORLIMO_TOOL the command-line
+tool, ORLIMO_DATA_DIR the source data folder (which entries make the program's data); when
+ORLIMO_ORCA_KEEP_LOG names a file, Orca's debug output is copied there at the end.
 """
 
 import codecs
@@ -223,7 +225,7 @@ def desktop():
             yield d
         finally:
             d.stop()
-            if os.environ.get("ORLIMO_ORCA_KEEP_LOG"):
+            if os.environ.get("ORLIMO_ORCA_KEEP_LOG") and d.orca_log.exists():
                 shutil.copy(d.orca_log, os.environ["ORLIMO_ORCA_KEEP_LOG"])
 
 
@@ -249,13 +251,18 @@ def program_folder(desktop):
     services = Path(desktop.env["XDG_DATA_HOME"]) / "dbus-1/services"
     services.mkdir(parents=True)
     (services / "ORLIMO.OrlimoObj.service").write_text(
-        f"[D-BUS Service]\nName=ORLIMO.OrlimoObj\nExec={folder / 'orlimo'}\n")
+        f"[D-BUS Service]\nName=ORLIMO.OrlimoObj\nExec={(folder / 'orlimo').resolve()}\n")
     return folder
 
 
 @pytest.fixture(scope="module")
 def orca(desktop, program_folder):
     """Orca with the program's script installed for the user, as a user installs it."""
+    # Orca refuses to start beside another Orca of the same user (and --replace would end
+    # the user's own screen reader).
+    running = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
+    if running.stdout.split():
+        pytest.skip("an Orca of this user is running already; Orca runs once per user")
     done = desktop.run([str(program_folder / "orlimo"), "--install-orca-script"])
     assert done.returncode == 0, done.stderr
     installed = Path(desktop.env["XDG_DATA_HOME"]) / "orca/orca-scripts/Orlimo.py"

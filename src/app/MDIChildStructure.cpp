@@ -38,7 +38,8 @@ void TMDIChild::ShowStructure(bool blank) {
   // on the blanks that part it from the next one).
   const bool pastEnd = split.Index < 0 || split.Index >= expression->Count();
   const int level = std::max(pastEnd ? expression->MaxLevel : (*expression)[split.Index]->NestingLevel, 1);
-  const int start = line->PosOfIndex(ExpressionStartIndex(Doc, caret.Line, split.Expression));
+  // The expression's first column in its line.
+  const int start = line->PosOfIndex(split.Starts[static_cast<size_t>(split.Expression)]);
 
   TStructureW window(Frame.Msg(), &Frame);
   if (!window.Setup(OrlimoEdit->font(), level, blank, *expression,

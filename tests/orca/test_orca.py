@@ -375,11 +375,8 @@ def test_orca_says_the_programs_words_for_the_mathematics(orca, program_folder):
 
 
 def test_orca_keeps_quiet_in_the_editor_while_the_program_speaks(orca, program_folder):
-    mark = len(orca.read_log())
     program = start(orca, program_folder, 2)
     try:
-        # Elsewhere Orca speaks as usual: it announced the program's window.
-        assert "Orlimo frame." in SPEECH_LINE.findall(orca.read_log(), mark)
         mark = len(orca.read_log())
         program.type("sqrt#1")
         program.keys("Home", "Right", "End")

@@ -19,6 +19,7 @@
 #include "app/SpeechSilencer.h"
 #include "automation/OrlimoObj.h"
 #include "calc/CalculatorEngine.h"
+#include "calc/CalculatorWindows.h"
 #include "config/Profile.h"
 #include "editor/QtText.h"
 #include "errors/Log.h"
@@ -121,6 +122,10 @@ TOrlimoMainForm::TOrlimoMainForm(QWidget* parent)
     item->SetChecked(true);
   RestoreFrameState();
   PresetConstants(CalculatorEngine());
+  SetSystemDecimalSeparator(CalculatorEngine());
+  // The calculator window gives the engine its angle unit from the settings.
+  CalculatorViewerDialog = new TFrm_Calculator_Viewer(*Texts, this);
+  CalculatorDialog = new TFrm_Calculator_Simple(*Cfg, *Texts, this);
   if (TXMLMenuItem* item = Menu->FindByXMLName("InsertText")) TextModeShortcut = item->ShortCut();
   for (size_t i = 0; i < TitleShortcuts.size(); ++i) {
     TXMLMenuItem* item = Menu->FindByXMLName("InsertTitle" + std::to_string(i + 1));

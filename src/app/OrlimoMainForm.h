@@ -30,6 +30,8 @@ namespace orlimo {
 class TElemListDlg;
 class TFormulaBuffers;
 class TFrm_BufferW;
+class TFrm_Calculator_Simple;
+class TFrm_Calculator_Viewer;
 class TGDlg;
 class TMostRecentFiles;
 class TOrlimoObj;
@@ -97,6 +99,9 @@ class TOrlimoMainForm : public QMainWindow {
   // The buffer-number prompt and the buffer window, created with this window and reused.
   TGDlg& BufferPrompt() const { return *BufferPromptDialog; }
   TFrm_BufferW& BufferWindow() const { return *BufferWindowDialog; }
+  // The pocket calculator and the viewer of the last calculation, created with this window.
+  TFrm_Calculator_Simple& CalculatorWindow() const { return *CalculatorDialog; }
+  TFrm_Calculator_Viewer& CalculatorViewer() const { return *CalculatorViewerDialog; }
   // Page size and margins (millimetres) that printing uses.
   const QPageLayout& PageLayout() const { return Page; }
 
@@ -169,6 +174,8 @@ class TOrlimoMainForm : public QMainWindow {
   std::unique_ptr<TFormulaBuffers> Buffers;
   TGDlg* BufferPromptDialog = nullptr;
   TFrm_BufferW* BufferWindowDialog = nullptr;
+  TFrm_Calculator_Simple* CalculatorDialog = nullptr;
+  TFrm_Calculator_Viewer* CalculatorViewerDialog = nullptr;
   TOrlimoObj* Automation = nullptr;  // the automation object on the session bus
 };
 

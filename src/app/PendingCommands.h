@@ -8,8 +8,6 @@
 namespace orlimo {
 
 inline constexpr std::string_view PendingCommands[] = {
-    "CalculateAndShowExpression",
-    "CalculateExpression",
     "ChkShowHide",
     "CloseGraphic",
     "ConfigureScript",
@@ -23,13 +21,10 @@ inline constexpr std::string_view PendingCommands[] = {
     "ImportMathMl",
     "ImportXHTML",
     "InsertMatrix",
-    "OpenCalculator",
-    "PasteCalculated",
     "ResizeMatrix",
     "SHElementsToolBar",
     "SHMathToolBar",
     "SHToolBar",
-    "ShowExpression",
     "ShowMatrix",
     "SixDots",
 };

@@ -605,4 +605,9 @@ void PresetConstants(TCalculatorEngine& engine) {
   engine.SetVariable(ids::Euler, ExtendedE());
 }
 
+char ResultDecimalSeparator(char systemSeparator) {
+  const TOrlimoElement* point = DictionaryEntry(58);
+  return point && !point->Marker.empty() ? point->Marker[0] : systemSeparator;
+}
+
 }  // namespace orlimo

@@ -105,5 +105,10 @@ class TCalculatorEngine {
 TCalculatorEngine& CalculatorEngine();
 // Binds pi (191) and e (28) to their exact extended values.
 void PresetConstants(TCalculatorEngine& engine);
+// The separator results are written with, given the system's: the system's, unless the
+// dictionary writes the decimal point (element 58) with another character. Results come
+// back through the dictionary's markers (pasted into a document, continued in the
+// calculator), and only its own decimal point keeps them the numbers they were.
+char ResultDecimalSeparator(char systemSeparator);
 
 }  // namespace orlimo

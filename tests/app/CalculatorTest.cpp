@@ -14,6 +14,7 @@
 #include "calc/CalculatorEngine.h"
 #include "calc/CalculatorWindows.h"
 #include "errors/ErrorReport.h"
+#include "menus/XMLMainMenu.h"
 #include "model/ElementDictionary.h"
 #include "support/RecordingEngine.h"
 
@@ -335,6 +336,40 @@ TEST_F(CalculatorTest, PastedResultIsOneStepOfUndo) {
   EXPECT_EQ(Shown(), "1/8=0.13|1/0");
 }
 
+// The shipped menus, whose keys reach the calculator commands.
+class CalculatorMenuTest : public CalculatorTest {
+ protected:
+  void SetUp() override {
+    CalculatorTest::SetUp();
+    const std::filesystem::path menu = "LANG/en/STANDARDMENU.XML";
+    test::WriteFile(Dir / menu, test::ReadFile(std::filesystem::path(ORLIMO_DATA_DIR) / menu));
+  }
+  bool Enabled(const char* name) const { return Form->MainMenu()->FindByXMLName(name)->isEnabled(); }
+};
+
+// By their keys: calculate and paste, enabled only while no prose is selected.
+TEST_F(CalculatorMenuTest, CommandsByKeysFollowTheSelection) {
+  OpenWindow("CalculatorDecimals=2\n");
+  Type("1/8=   " + test::TextOpen + "ab");
+  const char* const calculating[] = {"CalculateExpression", "CalculateAndShowExpression", "PasteCalculated"};
+  for (const char* name : calculating) EXPECT_TRUE(Enabled(name)) << name;
+  Press(Qt::Key_Left, Qt::ShiftModifier, 2);  // prose
+  for (const char* name : calculating) EXPECT_FALSE(Enabled(name)) << name;
+  EXPECT_TRUE(Enabled("OpenCalculator"));
+  Press(Qt::Key_Home);
+  Press(Qt::Key_Right, Qt::ShiftModifier, 3);  // mathematics
+  for (const char* name : calculating) EXPECT_TRUE(Enabled(name)) << name;
+
+  const std::string before = Shown();
+  Press(Qt::Key_Home);
+  Press(Qt::Key_Right, Qt::NoModifier, 4);
+  Press(Qt::Key_E, Qt::ControlModifier);
+  Press(Qt::Key_E);
+  Press(Qt::Key_E, Qt::ControlModifier);
+  Press(Qt::Key_P);
+  EXPECT_EQ(Shown(), before.substr(0, 4) + "0.13" + before.substr(4));
+}
+
 // With the speech engine the calculator says each key's element, the line after Calculate
 // and the element the caret comes to; with a screen reader the line waits as the echo.
 TEST_F(CalculatorTest, SpeaksKeysAndResultsWithTheSpeechEngine) {
@@ -350,15 +385,16 @@ TEST_F(CalculatorTest, SpeaksKeysAndResultsWithTheSpeechEngine) {
     QTest::keyClick(calculator.E_Expression, Qt::Key_Right);
     QTest::keyClick(calculator.E_Expression, Qt::Key_End);
     Keys(calculator, "\b");
+    Operation(calculator, 13)->trigger();  // the square root of 5, without decimals
     const std::vector<std::string> said = {" 2 ", " plus ", " 3 ", " 2 plus 3 equals 5 ", " 2 ", " plus ", " space ",
-                                           " 5 "};
+                                           " 5 ", " 2 "};
     EXPECT_EQ(engine.Said, speechType == 2 ? said : std::vector<std::string>{});
     if (speechType == 1) {
       const TWindowHandle handle = calculator.E_Expression->winId();
       EXPECT_EQ(SpeechTextProvider.InsertedEchoSpeech(handle), " 2 plus 3 equals 5 ");
       EXPECT_EQ(SpeechTextProvider.DeletedEchoSpeech(handle), " 5 ");
       EXPECT_EQ(SpeechTextProvider.InsertedEchoSpeech(handle), "");
-      EXPECT_EQ(SpeechTextProvider.LineSpeech(handle), " 2 plus 3 equals ");
+      EXPECT_EQ(SpeechTextProvider.LineSpeech(handle), " 2 ");
     }
     calculator.hide();
     Window = nullptr;

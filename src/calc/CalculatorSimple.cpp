@@ -366,6 +366,7 @@ bool TFrm_Calculator_Simple::eventFilter(QObject* watched, QEvent* event) {
 
 bool TFrm_Calculator_Simple::E_ExpressionKeyPress(const QKeyEvent& key) {
   const Qt::KeyboardModifiers modifiers = key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+  if (!key.isAutoRepeat()) CommandKeyDown = modifiers == Qt::NoModifier ? key.key() : 0;
   const bool speaking = Settings().SpeechType == 2;
   TCalculatorEngine& engine = CalculatorEngine();
   // A key the calculator takes ends a shown result: an operand begins anew, an operator
@@ -440,9 +441,10 @@ bool TFrm_Calculator_Simple::E_ExpressionKeyPress(const QKeyEvent& key) {
 
 void TFrm_Calculator_Simple::E_ExpressionKeyUp(const QKeyEvent& key) {
   if (key.isAutoRepeat()) return;
-  // The letter keys are the calculator's commands; with Ctrl or Alt they are the edit's own
-  // (Ctrl+C copies, Ctrl+A selects) and leave the memory alone.
-  if (!(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+  // The letter keys are the calculator's commands when they were pressed alone; with Ctrl
+  // or Alt they are the edit's own (Ctrl+C copies, Ctrl+A selects) and leave the memory
+  // alone, whichever key is let go first.
+  if (key.key() == std::exchange(CommandKeyDown, 0)) {
     switch (key.key()) {
       case Qt::Key_A: ApplyOperation(opMemoryAdd); break;
       case Qt::Key_C: Memory = 0; break;

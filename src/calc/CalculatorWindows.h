@@ -109,6 +109,7 @@ class TFrm_Calculator_Simple : public QDialog, public TSpeechForm {
   std::string InsertedEcho;
   std::string DeletedEcho;
   std::string SelectionText;  // the selection as last spoken
+  int CommandKeyDown = 0;     // the key last pressed without Ctrl or Alt
 };
 
 // The last calculation made from a document, read-only, element by element.

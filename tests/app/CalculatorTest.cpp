@@ -128,7 +128,9 @@ TEST_F(CalculatorTest, KeysCalculateStartAnewOrContinueFromTheResult) {
   EXPECT_EQ(Expression(calculator), "6");
   Keys(calculator, "\x7f" "12");
   QTest::keyClick(calculator.E_Expression, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(calculator.E_Expression, Qt::Key_C, Qt::ControlModifier);
+  // Ctrl let go before C.
+  QTest::keyPress(calculator.E_Expression, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyRelease(calculator.E_Expression, Qt::Key_C, Qt::NoModifier);
   Keys(calculator, "\x7f");
   QTest::keyClick(calculator.E_Expression, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Expression(calculator), "12");

@@ -166,6 +166,21 @@ class SpeechGenerator(speech_generator.SpeechGenerator):
         args.pop("string", None)
         return [words] + self.voice(string=words, obj=obj, **args)
 
+    def _generateAllTextSelection(self, obj, **args):
+        """The editor's selection when the focus comes to it, in the program's words."""
+        mode = self._script.formulaMode(obj)
+        if mode is None:
+            return super()._generateAllTextSelection(obj, **args)
+        selected = self._script.automation.text("GetSelected") if mode == WORDS else ""
+        if selected is None:
+            return super()._generateAllTextSelection(obj, **args)
+        selected = " ".join(selected.split())
+        if not selected or selected == NOTHING_TO_SAY:
+            return []
+        text = "%s, %s" % (selected, messages.TEXT_SELECTED)
+        args.pop("string", None)
+        return speech_generator.PAUSE + [text] + self.voice(string=text, obj=obj, **args)
+
 
 class Script(Qt.Script):
 

@@ -176,8 +176,10 @@ class Program:
     def __init__(self, desktop, folder, speech_type, service=True):
         self.desktop = desktop
         write_settings(folder, speech_type)
-        self.process = desktop.spawn([str(folder / "orlimo")], extra_env=dict(
-            QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1"))
+        self.output = desktop.root / f"orlimo-{len(desktop.processes)}.txt"
+        with open(self.output, "w") as output:
+            self.process = desktop.spawn([str(folder / "orlimo")], stdout=output, stderr=output, extra_env=dict(
+                QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1"))
         self.window = wait_for(self._window, "the program's window")
         self.focus()
         # The automation service answers once the main window is made.
@@ -185,6 +187,9 @@ class Program:
             wait_for(lambda: self.call("GetNone") == "@@@", "the automation service")
 
     def _window(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f"the program ended ({self.process.returncode}): "
+                                 + self.output.read_text(errors="replace")[-2000:])
         found = self.desktop.run(["xdotool", "search", "--onlyvisible", "--pid",
                                   str(self.process.pid), "--name", "Orlimo"])
         ids = found.stdout.split()
@@ -303,12 +308,17 @@ def start(orca, folder, speech_type, service=True):
     return program
 
 
+def heard(orca, count):
+    """Orca's utterances after its first count, as words (without the full stop Orca puts
+    before a pause)."""
+    return [words(u).rstrip(".") for u in orca.utterances()[count:]]
+
+
 def step(orca, action, expected, what):
-    """Does action and waits until Orca says expected (words compared)."""
+    """Does action and waits until Orca says expected."""
     count = len(orca.utterances())
     action()
-    wait_for(lambda: expected in [words(u) for u in orca.utterances()[count:]],
-             f"Orca to say {expected!r} for {what}")
+    wait_for(lambda: expected in heard(orca, count), f"Orca to say {expected!r} for {what}")
 
 
 def test_the_service_answers_the_caret_line_on_the_bus(desktop, program_folder):
@@ -336,7 +346,7 @@ def test_orca_says_the_programs_words_for_the_mathematics(orca, program_folder):
         for key, expected in (("s", "s"), ("q", "q"), ("r", "r"), ("t", "square root of"),
                               ("x", "x"), ("+", "plus"), ("#", "fraction"), ("1", "1")):
             step(orca, lambda: program.type(key), expected, f"typing {key}")
-        typed = [words(u) for u in orca.utterances()[first:]]
+        typed = heard(orca, first)
         assert "t" not in typed and "number" not in typed, typed
         # Over the separator the caret stands on the closing marker.
         step(orca, lambda: program.keys("Right"), reading.element(10), "Right over the separator")
@@ -364,6 +374,12 @@ def test_orca_says_the_programs_words_for_the_mathematics(orca, program_folder):
         step(orca, lambda: program.keys("shift+Right"), reading.element(4) + ", selected", "Shift+Right")
         step(orca, lambda: program.keys("shift+Right"), reading.element(5) + ", selected", "Shift+Right")
         step(orca, lambda: program.keys("shift+Left"), reading.element(5) + ", unselected", "Shift+Left")
+        # Coming back to the document from another: the caret's line in the program's words.
+        step(orca, lambda: program.keys("ctrl+n"), "Untitled2 text", "a new document")
+        count = len(orca.utterances())
+        step(orca, lambda: program.keys("ctrl+Tab"), "x plus fraction 1 over 2", "back to the first document")
+        wait_for(lambda: reading.element(4) + ", selected" in heard(orca, count),
+                 "the selection kept in the first document")
         spoken = " ".join(orca.utterances()[first:])
         for marker in ("÷", "¤", "sqrt"):
             assert marker not in spoken, spoken

@@ -244,7 +244,8 @@ class Script(Qt.Script):
         self._present(obj, super().sayWord, "GetWord", -1, -1)
 
     def presentKeyboardEvent(self, event):
-        if not event.isPressedKey():
+        # In Orca's learn mode the keys are what the user asks to hear.
+        if not event.isPressedKey() or orca_state.learnModeEnabled:
             return super().presentKeyboardEvent(event)
         self._backspaceSaid = False
         obj = orca_state.locusOfFocus
@@ -274,9 +275,19 @@ class Script(Qt.Script):
             return self.utilities.isSelectedTextRestoredEvent(event)
         return self.utilities.isSelectedTextDeletionEvent(event)
 
-    def onTextInserted(self, event):
+    def _textChangeMode(self, event, inserted):
         mode = self.formulaMode(event.source)
-        if mode is None or (mode == WORDS and self._isPresentedAsMessage(event, True)):
+        if mode != WORDS:
+            return mode
+        if self._isPresentedAsMessage(event, inserted):
+            return None
+        # "undo" and "redo" as Orca says them (it says each once).
+        self.utilities.handleUndoTextEvent(event)
+        return mode
+
+    def onTextInserted(self, event):
+        mode = self._textChangeMode(event, True)
+        if mode is None:
             return super().onTextInserted(event)
         with _silenced():
             super().onTextInserted(event)
@@ -284,8 +295,8 @@ class Script(Qt.Script):
             self.say(event.source, self.automation.text("GetLastInsertedEl", True))
 
     def onTextDeleted(self, event):
-        mode = self.formulaMode(event.source)
-        if mode is None or (mode == WORDS and self._isPresentedAsMessage(event, False)):
+        mode = self._textChangeMode(event, False)
+        if mode is None:
             return super().onTextDeleted(event)
         with _silenced():
             super().onTextDeleted(event)

@@ -54,7 +54,7 @@ int RunInstallOrcaScript() {
     std::fprintf(stderr, "orlimo: the Orca script could not be installed: %s\n", done.Failure.c_str());
     return 1;
   }
-  std::printf("The Orca script is installed as %s\n", done.Target.c_str());
+  std::printf("The Orca script is installed as %s\n", done.Target.string().c_str());
   return 0;
 }
 

@@ -260,13 +260,20 @@ def program_folder(desktop):
     return folder
 
 
+def orca_of_this_user(pid):
+    try:
+        return (Path(f"/proc/{pid}/comm").read_text().strip() == "orca"
+                and os.stat(f"/proc/{pid}").st_uid == os.getuid())
+    except OSError:
+        return False
+
+
 @pytest.fixture(scope="module")
 def orca(desktop, program_folder):
     """Orca with the program's script installed for the user, as a user installs it."""
     # Orca refuses to start beside another Orca of the same user (and --replace would end
     # the user's own screen reader).
-    running = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
-    if running.stdout.split():
+    if any(orca_of_this_user(pid) for pid in os.listdir("/proc") if pid.isdigit()):
         pytest.skip("an Orca of this user is running already; Orca runs once per user")
     done = desktop.run([str(program_folder / "orlimo"), "--install-orca-script"])
     assert done.returncode == 0, done.stderr

@@ -79,7 +79,7 @@ class Desktop:
             "HOME": str(home), "XDG_RUNTIME_DIR": str(runtime),
             "XDG_DATA_HOME": str(home / ".local/share"), "XDG_CONFIG_HOME": str(home / ".config"),
             "XDG_CACHE_HOME": str(home / ".cache"), "XDG_STATE_HOME": str(home / ".local/state"),
-            "NO_AT_BRIDGE": "0", "GTK_A11Y": "atspi", "LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"})
+            "LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"})
         self.orca_log = root / "orca.log"
 
     def spawn(self, command, extra_env=None, **kwargs):
@@ -160,10 +160,11 @@ class Desktop:
                     os.kill(pid, signal.SIGKILL)
             except OSError:
                 pass
-        for fd in getattr(self, "_pty", ()):
-            os.close(fd)
-        if hasattr(self, "_reader"):
+        if hasattr(self, "_pty"):
+            master, slave = self._pty
+            os.close(slave)  # the reader sees the end once no one holds the terminal
             self._reader.join(timeout=10)
+            os.close(master)
 
 
 def write_settings(folder, speech_type):

@@ -276,6 +276,9 @@ class Script(Qt.Script):
         return self.utilities.isSelectedTextDeletionEvent(event)
 
     def _textChangeMode(self, event, inserted):
+        # Only changes Orca would present at all: those of the focused editor.
+        if not self.utilities.isPresentableTextChangedEventForLocusOfFocus(event):
+            return None
         mode = self.formulaMode(event.source)
         if mode != WORDS:
             return mode

@@ -257,6 +257,34 @@ TEST_F(SearchReplaceTest, TheEditsWorkByElements) {
   }));
 }
 
+// With the shipped menus, by their keys: Ctrl+F finds, F3 finds the next, Ctrl+H replaces all.
+TEST_F(SearchReplaceTest, TheShippedMenusKeysSearch) {
+  for (const char* file : {"STANDARDMENU.XML", "ORLIMOMENU.XML"})
+    test::WriteFile(Dir / "LANG/en" / file, test::ReadFile(std::filesystem::path(ORLIMO_DATA_DIR) / "LANG/en" / file));
+  OpenWindow();
+  Type("x+x");
+  Press(Qt::Key_Home);
+  const auto answer = [](std::function<void(TFrm_Search_Replace&)> use) {
+    test::OnNextModal<TFrm_Search_Replace>([use](TFrm_Search_Replace* window) {
+      EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+      use(*window);
+      if (window->isVisible()) window->reject();
+    });
+  };
+  answer([](TFrm_Search_Replace& window) { Keys(window, "x\r"); });
+  Press(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(Caret(), (TTextPos{0, 1}));
+  Press(Qt::Key_F3);
+  EXPECT_EQ(Caret(), (TTextPos{0, 3}));
+  EXPECT_EQ(Selected(), "x");
+  answer([](TFrm_Search_Replace& window) {
+    Keys(window, "\t2");
+    window.B_ReplaceAll->click();
+  });
+  Press(Qt::Key_H, Qt::ControlModifier);
+  EXPECT_EQ(Shown(), "2+2");
+}
+
 // The search a script asks for: from a place, with the window's boxes set as it says, the
 // match selected as FindNext selects it.
 TEST_F(SearchReplaceTest, AScriptSearchesThroughTheSearchWindow) {

@@ -191,8 +191,8 @@ class Script(Qt.Script):
             pid = 0
         self.automation = Automation(pid)
         self.selectionWords = {}
-        # Backspace's element is said when the key goes down, before the program deletes it.
-        self._backspaceSaid = False
+        # What Backspace is about to delete, asked when the key goes down.
+        self._backspaceWords = None
         super().__init__(app)
 
     def getUtilities(self):
@@ -247,7 +247,7 @@ class Script(Qt.Script):
         # In Orca's learn mode the keys are what the user asks to hear.
         if not event.isPressedKey() or orca_state.learnModeEnabled:
             return super().presentKeyboardEvent(event)
-        self._backspaceSaid = False
+        self._backspaceWords = None
         obj = orca_state.locusOfFocus
         mode = self.formulaMode(obj)
         if mode is None:
@@ -257,8 +257,10 @@ class Script(Qt.Script):
         held = keybindings.CTRL_MODIFIER_MASK | keybindings.ALT_MODIFIER_MASK
         if mode == WORDS and event.event_string == "BackSpace" and not event.modifiers & held \
            and not self._hasSelection(obj):
-            self._backspaceSaid = True
-            self.say(obj, self.automation.text("GetDeleted"))
+            # The program holds the key back only for a short while: on a busy machine the
+            # answer may come after the deletion. So it is said only when the program keeps
+            # no record of the deletion itself (below).
+            self._backspaceWords = self.automation.text("GetDeleted")
         return presented
 
     def _hasSelection(self, obj):
@@ -304,8 +306,8 @@ class Script(Qt.Script):
         with _silenced():
             super().onTextDeleted(event)
         if mode == WORDS:
-            # Taken in any case, so that no stale echo waits for the next deletion.
             deleted = self.automation.text("GetLastDeleted")
-            if not self._backspaceSaid:
-                self.say(event.source, deleted)
-            self._backspaceSaid = False
+            if not (deleted or "").strip():
+                deleted = self._backspaceWords
+            self._backspaceWords = None
+            self.say(event.source, deleted)

@@ -92,13 +92,16 @@ class Desktop:
 
     def start(self):
         read_fd, write_fd = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
-                    "-nolisten", "tcp"], pass_fds=(write_fd,))
+        self.xvfb_output = self.root / "xvfb.txt"
+        with open(self.xvfb_output, "w") as output:
+            self.xvfb = self.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
+                                    "-nolisten", "tcp"], pass_fds=(write_fd,), stderr=output)
         os.close(write_fd)
         with os.fdopen(read_fd) as pipe:
             display = pipe.readline().strip()
-        assert display, "Xvfb did not start"
+        assert display, "Xvfb did not start: " + self.xvfb_output.read_text(errors="replace")
         self.env["DISPLAY"] = ":" + display
+        wait_for(lambda: self.run(["xdotool", "getdisplaygeometry"]).returncode == 0, "the display to answer")
         bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                          stdout=subprocess.PIPE, text=True)
         address = bus.stdout.readline().strip()
@@ -189,8 +192,12 @@ class Program:
 
     def _window(self):
         if self.process.poll() is not None:
-            raise AssertionError(f"the program ended ({self.process.returncode}): "
-                                 + self.output.read_text(errors="replace")[-2000:])
+            xvfb = self.desktop.xvfb
+            raise AssertionError(
+                f"the program ended ({self.process.returncode}): "
+                + self.output.read_text(errors="replace")[-2000:]
+                + f"\nXvfb ({'running' if xvfb.poll() is None else xvfb.returncode}): "
+                + self.desktop.xvfb_output.read_text(errors="replace")[-2000:])
         found = self.desktop.run(["xdotool", "search", "--onlyvisible", "--pid",
                                   str(self.process.pid), "--name", "Orlimo"])
         ids = found.stdout.split()
@@ -372,7 +379,7 @@ def test_orca_says_the_programs_words_for_the_mathematics(orca, program_folder):
         program.keys("Return")
         step(orca, lambda: program.type("y"), "y", "typing y on a second line")
         step(orca, lambda: program.keys("Up"), reading.line, "Up to the first line")
-        # Deleting: Backspace's element is said before it goes, Delete's after.
+        # Deleting: the element that went, with Backspace and with Delete.
         step(orca, lambda: program.keys("End"), reading.element(11), "End")
         step(orca, lambda: program.keys("BackSpace"), reading.element(10), "Backspace")
         step(orca, lambda: program.keys("Home"), reading.element(0), "Home")

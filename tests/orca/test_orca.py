@@ -19,6 +19,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -430,7 +431,7 @@ GLib.MainLoop().run()
 
 
 def test_orca_reads_as_usual_when_the_program_cannot_answer(orca, program_folder):
-    holder = orca.spawn(["/usr/bin/python3", "-c", HOLD_THE_NAME])
+    holder = orca.spawn([sys.executable, "-c", HOLD_THE_NAME])
     try:
         wait_for(lambda: "true" in orca.run([
             "gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",

@@ -119,17 +119,28 @@ class Automation:
         return self.ask(method, signature, (FOCUSED,) + args)
 
 
+def _difference(longer, shorter):
+    """The words of longer that shorter lacks: those before or after it when longer begins
+    or ends with it (a selection grows or shrinks at one end), else longer without it."""
+    if longer[:len(shorter)] == shorter:
+        return longer[len(shorter):]
+    if longer[len(longer) - len(shorter):] == shorter:
+        return longer[:len(longer) - len(shorter)]
+    text = " ".join(longer).replace(" ".join(shorter), "", 1)
+    return text.split()
+
+
 def selectionChangeWords(before, now):
     """What a selection change says: the part added or removed, then whether it was
     selected or unselected; nothing when the selection's words did not change."""
-    if len(before) < len(now):
-        part, state = now.replace(before, ""), messages.TEXT_SELECTED
-    elif len(now) < len(before):
-        part, state = before.replace(now, ""), messages.TEXT_UNSELECTED
+    before, now = before.split(), now.split()
+    if len(" ".join(before)) < len(" ".join(now)):
+        part, state = _difference(now, before), messages.TEXT_SELECTED
+    elif len(" ".join(now)) < len(" ".join(before)):
+        part, state = _difference(before, now), messages.TEXT_UNSELECTED
     else:
         return ""
-    part = " ".join(part.split())
-    return "%s, %s" % (part, state) if part else ""
+    return "%s, %s" % (" ".join(part), state) if part else ""
 
 
 class Utilities(script_utilities.Utilities):

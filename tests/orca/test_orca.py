@@ -376,6 +376,8 @@ def test_orca_says_the_programs_words_for_the_mathematics(orca, program_folder):
         step(orca, lambda: program.keys("ctrl+Left"), reading.element(6), "Ctrl+Left")
         for column in (7, 8, 9, 10, 11):
             step(orca, lambda: program.keys("Right"), reading.element(column), f"Right to column {column}")
+        step(orca, lambda: program.keys("Left"), reading.element(10), "Left")
+        step(orca, lambda: program.keys("End"), reading.element(11), "End")
         # Up: the whole line.
         program.keys("Return")
         step(orca, lambda: program.type("y"), "y", "typing y on a second line")

@@ -40,12 +40,8 @@ int RunExpressions(const TOptions& options, TToolContext& context) {
   context.Load();
   TOrlimoFormulaList document;
   if (!LoadDocumentFile(options, context, options.Positionals()[0], document)) return ExitUnusable;
-  const TOrlimoFormula* line = document.Lines(lineNo);
-  if (!line) {
-    context.Err << "orlimo-tool: expressions: the document has no line " << lineNo
-                << " (lines 0 to " << document.Count() - 1 << ")" << std::endl;
-    return ExitUnusable;
-  }
+  const TOrlimoFormula* line = DocumentLine(options, context, document, lineNo);
+  if (!line) return ExitUnusable;
   const TExpressionSplit split = SplitIntoExpressions(*line, 0);
   PrintDocument(context.Out, *split.Expressions, TDocumentForm::Text);
   return ExitFound;

@@ -77,6 +77,15 @@ bool LoadDocumentFile(const TOptions& options, TToolContext& context, const fs::
   return true;
 }
 
+const TOrlimoFormula* DocumentLine(const TOptions& options, TToolContext& context,
+                                   const TOrlimoFormulaList& document, int line) {
+  const TOrlimoFormula* found = document.Lines(line);
+  if (!found)
+    context.Err << "orlimo-tool: " << options.Command() << ": the document has no line " << line
+                << " (lines 0 to " << document.Count() - 1 << ")" << std::endl;
+  return found;
+}
+
 bool SaveDocumentFile(const TOptions& options, TToolContext& context, const fs::path& file,
                       const TOrlimoFormulaList& document) {
   std::error_code ec;

@@ -6,6 +6,7 @@
 #include <string>
 
 namespace orlimo {
+class TOrlimoFormula;
 class TOrlimoFormulaList;
 }
 
@@ -30,6 +31,11 @@ void PrintDocument(std::ostream& out, const TOrlimoFormulaList& document, TDocum
 // holds no document.
 bool LoadDocumentFile(const TOptions& options, TToolContext& context,
                       const std::filesystem::path& file, TOrlimoFormulaList& document);
+
+// The line of a loaded document; for a line it lacks says so on stderr (after the command's
+// name) and returns nullptr.
+const TOrlimoFormula* DocumentLine(const TOptions& options, TToolContext& context,
+                                   const TOrlimoFormulaList& document, int line);
 
 // Saves the document; on failure says why on stderr and returns false. Only a regular file
 // or a new one is written: a link or a device is refused, so the tool writes nothing but

@@ -69,11 +69,7 @@ int RunSpeech(const TOptions& options, TToolContext& context) {
   context.Load();
   TOrlimoFormulaList document;
   if (!LoadDocumentFile(options, context, options.Positionals()[0], document)) return ExitUnusable;
-  if (lineNo && !document.Lines(*lineNo)) {
-    context.Err << "orlimo-tool: speech: the document has no line " << *lineNo << " (lines 0 to "
-                << document.Count() - 1 << ")" << std::endl;
-    return ExitUnusable;
-  }
+  if (lineNo && !DocumentLine(options, context, document, *lineNo)) return ExitUnusable;
 
   // Without --brief the full texts, whatever the settings file says, so the output depends
   // on the option alone.

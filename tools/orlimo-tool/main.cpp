@@ -7,6 +7,7 @@
 #include "DictCommand.h"
 #include "DocumentCommands.h"
 #include "FindCommand.h"
+#include "MatrixCommand.h"
 #include "SpeechCommand.h"
 #include "ToolArgs.h"
 #include "TypeCommand.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
   // New commands are added here; their options live with them.
   const TCommand commands[] = {DictCommand,        TypeCommand,      TextCommand, IdsCommand,
                                ExpressionsCommand, RoundtripCommand, CalcCommand, TreeCommand,
-                               SpeechCommand,      FindCommand};
+                               SpeechCommand,      FindCommand,      MatrixCommand};
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   return RunTool(arguments, commands, std::cout, std::cerr);
 }

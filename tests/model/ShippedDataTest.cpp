@@ -1,10 +1,11 @@
-// Consistency of the data the program ships: the English message table and the element
-// dictionary, as the program loads them.
+// Consistency of the data the program ships: the message table of every language and the
+// element dictionary in every language, as the program loads them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -18,23 +19,36 @@ namespace orlimo {
 namespace {
 
 const std::filesystem::path DataDir = ORLIMO_DATA_DIR;
-const std::filesystem::path MessagesPath = DataDir / "LANG" / "en" / "MESSAGES.DAT";
+
+// The language folders shipped; English is the one the others are held against.
+const std::vector<std::string> Languages = {"en", "it"};
+
+std::filesystem::path MessagesPath(const std::string& language) {
+  return DataDir / "LANG" / language / "MESSAGES.DAT";
+}
 
 std::string Shown(const std::string& ansi) { return "\"" + text::AnsiToUtf8(ansi) + "\""; }
 
-TEST(ShippedMessages, EveryKeyHasAText) {
-  const TOrlimoMsg messages(MessagesPath);
+std::string LanguageName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+
+class ShippedMessages : public ::testing::TestWithParam<std::string> {};
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedMessages, ::testing::ValuesIn(Languages), LanguageName);
+
+TEST_P(ShippedMessages, EveryKeyHasAText) {
+  const TOrlimoMsg messages(MessagesPath(GetParam()));
   for (int i = 0; i < MessageKeyCount; ++i) {
     const auto key = static_cast<TMsgKey>(i);
     EXPECT_FALSE(messages.Text(key).empty()) << MessageKeyName(key);
   }
 }
 
-TEST(ShippedMessages, FileListsTheKeysInDeclarationOrder) {
-  std::ifstream in(MessagesPath);
-  ASSERT_TRUE(in) << MessagesPath;
+TEST_P(ShippedMessages, FileListsTheKeysInDeclarationOrder) {
+  std::ifstream in(MessagesPath(GetParam()));
+  ASSERT_TRUE(in) << MessagesPath(GetParam());
   std::vector<std::string> sections, keys;
   for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);  // a UTF-8 file's mark
     const std::string_view s = text::Trim(line);
     if (s.empty() || s[0] == ';') continue;
     if (s[0] == '[') {
@@ -49,11 +63,28 @@ TEST(ShippedMessages, FileListsTheKeysInDeclarationOrder) {
   EXPECT_EQ(keys, declared);
 }
 
-class ShippedDictionary : public ::testing::Test {
+// A translation keeps what the program fills in or reads out of a text: its "%s" places and
+// its access-key marks.
+TEST_P(ShippedMessages, TextsKeepTheirPlaceholdersAndAccessKeys) {
+  const TOrlimoMsg english(MessagesPath("en")), messages(MessagesPath(GetParam()));
+  const auto count = [](const std::string& s, std::string_view what) {
+    size_t n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + what.size())) ++n;
+    return n;
+  };
+  for (int i = 0; i < MessageKeyCount; ++i) {
+    const auto key = static_cast<TMsgKey>(i);
+    for (const std::string_view mark : {"%", "&", ";;"})
+      EXPECT_EQ(count(messages.Text(key), mark), count(english.Text(key), mark))
+          << MessageKeyName(key) << " " << mark << ": " << Shown(messages.Text(key));
+  }
+}
+
+class ShippedDictionary : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     InstallMessages(&Messages);
-    LoadElementDictionaryFile(DataDir / "OrlimoCode.xml", "en", "en");
+    LoadElementDictionaryFile(DataDir / "OrlimoCode.xml", GetParam(), "en");
     ASSERT_GT(ElementDictionary.Count(), 100) << "the shipped dictionary did not load";
   }
   void TearDown() override {
@@ -64,8 +95,10 @@ class ShippedDictionary : public ::testing::Test {
   static const TOrlimoElement* Entry(int32_t id) { return ElementDictionary[ElementDictionary.IndexOfId(id)]; }
   static bool IsInternal(const TOrlimoElement& e) { return BaseIdOf(e.Id) == BaseIdOf(ids::InternalParen); }
 
-  TOrlimoMsg Messages{MessagesPath};
+  TOrlimoMsg Messages{MessagesPath(GetParam())};
 };
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedDictionary, ::testing::ValuesIn(Languages), LanguageName);
 
 // Which operands an element takes, as the parser reads its structure index.
 enum class TSides { None, Left, Right, Both };
@@ -121,7 +154,7 @@ std::vector<TFixedId> FixedIds() {
   return fixed;
 }
 
-TEST_F(ShippedDictionary, DefinesTheIdsTheProgramReliesOn) {
+TEST_P(ShippedDictionary, DefinesTheIdsTheProgramReliesOn) {
   for (const TFixedId& f : FixedIds()) {
     const TOrlimoElement* e = Entry(f.Id);
     ASSERT_NE(e, nullptr) << f.Id;
@@ -137,7 +170,7 @@ TEST_F(ShippedDictionary, DefinesTheIdsTheProgramReliesOn) {
   EXPECT_FALSE(Entry(12)->SepNotRequired);
 }
 
-TEST_F(ShippedDictionary, FixedIdsHaveTheirNames) {
+TEST_P(ShippedDictionary, FixedIdsHaveTheirNames) {
   const struct {
     int32_t id;
     const char* name;
@@ -150,14 +183,14 @@ TEST_F(ShippedDictionary, FixedIdsHaveTheirNames) {
   EXPECT_EQ(Entry(39)->Marker, "p");
 }
 
-TEST_F(ShippedDictionary, CalculatorConstantsAreVariables) {
+TEST_P(ShippedDictionary, CalculatorConstantsAreVariables) {
   for (const int32_t id : {ids::Pi, ids::Euler, 39}) {
     EXPECT_EQ(Entry(id)->Category, catSymbol) << id;
     EXPECT_FALSE(IsNumberPart(*Entry(id))) << id;
   }
 }
 
-TEST_F(ShippedDictionary, TextSectionsHaveTheirElement) {
+TEST_P(ShippedDictionary, TextSectionsHaveTheirElement) {
   const TOrlimoElement* open = Entry(TextOpenId());
   const TOrlimoElement* close = Entry(TextCloseId());
   ASSERT_NE(open, nullptr);
@@ -168,7 +201,7 @@ TEST_F(ShippedDictionary, TextSectionsHaveTheirElement) {
   EXPECT_EQ(close->MarkerKind, mkClose);
 }
 
-TEST_F(ShippedDictionary, TypedStarAndSlashShowAsTyped) {
+TEST_P(ShippedDictionary, TypedStarAndSlashShowAsTyped) {
   for (const char c : {'*', '/'}) {
     const int32_t id = TypedCharElementId(c);
     ASSERT_NE(Entry(id), nullptr) << c;
@@ -182,7 +215,7 @@ TEST_F(ShippedDictionary, TypedStarAndSlashShowAsTyped) {
 
 // A marker shared by two entries would let the reader confuse them and the typist reach
 // only one of them.
-TEST_F(ShippedDictionary, NoTwoEntriesShareAMarker) {
+TEST_P(ShippedDictionary, NoTwoEntriesShareAMarker) {
   std::map<std::string, int32_t> seen;
   for (const TOrlimoElement* e : ElementDictionary.Elements()) {
     if (e->Marker.empty()) continue;
@@ -195,7 +228,7 @@ TEST_F(ShippedDictionary, NoTwoEntriesShareAMarker) {
     }
 }
 
-TEST_F(ShippedDictionary, EveryStructureHasAllItsMarkers) {
+TEST_P(ShippedDictionary, EveryStructureHasAllItsMarkers) {
   for (const TOrlimoElement* e : ElementDictionary.Elements()) {
     if (IsInternal(*e)) continue;
     EXPECT_FALSE(e->Marker.empty()) << e->Id;
@@ -213,7 +246,7 @@ TEST_F(ShippedDictionary, EveryStructureHasAllItsMarkers) {
 
 // Every marker must be something a user can type and see; a control character here usually
 // means a tag whose prefix the code section forgot (it becomes character 0).
-TEST_F(ShippedDictionary, MarkersArePrintable) {
+TEST_P(ShippedDictionary, MarkersArePrintable) {
   const std::string invisible = std::string("\x81\x8D\x8F\x90\x9D\xA0\xAD\x7F", 8);
   for (const TOrlimoElement* e : ElementDictionary.Elements())
     for (const char c : e->Marker) {
@@ -225,7 +258,7 @@ TEST_F(ShippedDictionary, MarkersArePrintable) {
 
 // Letters are the variables and digits make numbers: each is its own marker, an ordinary
 // symbol named by itself, and no structure marker looks like one.
-TEST_F(ShippedDictionary, LettersAndDigitsAreThemselves) {
+TEST_P(ShippedDictionary, LettersAndDigitsAreThemselves) {
   std::string operands;
   for (char c = 'a'; c <= 'z'; ++c) operands += {c, static_cast<char>(c - 'a' + 'A')};
   for (char c = '0'; c <= '9'; ++c) operands += c;
@@ -240,7 +273,7 @@ TEST_F(ShippedDictionary, LettersAndDigitsAreThemselves) {
 }
 
 // The signs a writer types from the keyboard are the elements they mean.
-TEST_F(ShippedDictionary, AsciiSignsAreThemselves) {
+TEST_P(ShippedDictionary, AsciiSignsAreThemselves) {
   const struct {
     const char* marker;
     int32_t id;
@@ -259,7 +292,7 @@ TEST_F(ShippedDictionary, AsciiSignsAreThemselves) {
 
 // Completion merges single-marker elements and plain characters only, so every character
 // of a longer marker must type as one of those.
-TEST_F(ShippedDictionary, LongerMarkersCanBeTyped) {
+TEST_P(ShippedDictionary, LongerMarkersCanBeTyped) {
   ASSERT_FALSE(WritingElements.empty());
   for (const TR_OrlimoWritingElements& w : WritingElements)
     for (const char c : w.Marker) {
@@ -272,12 +305,12 @@ TEST_F(ShippedDictionary, LongerMarkersCanBeTyped) {
 
 // 312 to 314 are placed by the program; a marker of several characters would be completed
 // from typing all the same.
-TEST_F(ShippedDictionary, ProgramPlacedMarkersAreSingleCharacters) {
+TEST_P(ShippedDictionary, ProgramPlacedMarkersAreSingleCharacters) {
   for (const int32_t id : {ids::NotIndexed, ids::MatrixColumnSep, ids::MatrixRowSep})
     EXPECT_EQ(Entry(id)->Marker.size(), 1u) << id;
 }
 
-TEST_F(ShippedDictionary, NumbersAreWrittenWithTheirParts) {
+TEST_P(ShippedDictionary, NumbersAreWrittenWithTheirParts) {
   std::vector<std::string> names = {"decimal point", "comma marking thousands"};
   for (char d = '0'; d <= '9'; ++d) names.emplace_back(1, d);
   for (const std::string& name : names) {
@@ -294,7 +327,7 @@ TEST_F(ShippedDictionary, NumbersAreWrittenWithTheirParts) {
 
 // Operands are the only symbols of category 0; an operand that wanted neighbours would make
 // the parser's implicit multiplication go wrong.
-TEST_F(ShippedDictionary, SymbolsNeedNoOperands) {
+TEST_P(ShippedDictionary, SymbolsNeedNoOperands) {
   for (const TOrlimoElement* e : ElementDictionary.Elements())
     if (e->Category == catSymbol) {
       EXPECT_EQ(e->StructureType, 0) << e->Id;
@@ -302,7 +335,7 @@ TEST_F(ShippedDictionary, SymbolsNeedNoOperands) {
     }
 }
 
-TEST_F(ShippedDictionary, EveryEntryIsNamedAndSpoken) {
+TEST_P(ShippedDictionary, EveryEntryIsNamedAndSpoken) {
   for (const TOrlimoElement* e : ElementDictionary.Elements()) {
     if (IsInternal(*e)) continue;
     EXPECT_FALSE(e->DisplayName.empty()) << e->Id;
@@ -315,7 +348,7 @@ TEST_F(ShippedDictionary, EveryEntryIsNamedAndSpoken) {
 }
 
 // The elements list and the menus find an element by its name: no two may share one.
-TEST_F(ShippedDictionary, NoTwoElementsShareAName) {
+TEST_P(ShippedDictionary, NoTwoElementsShareAName) {
   std::map<std::string, int32_t> names, plainNames;
   for (const TOrlimoElement* e : ElementDictionary.Elements()) {
     if (IsInternal(*e)) continue;
@@ -328,7 +361,7 @@ TEST_F(ShippedDictionary, NoTwoElementsShareAName) {
   }
 }
 
-TEST_F(ShippedDictionary, EveryElementIsInExactlyOneGroup) {
+TEST_P(ShippedDictionary, EveryElementIsInExactlyOneGroup) {
   std::map<int32_t, int> memberships;
   for (int g = 0; g < ElementGroups.Count(); ++g) {
     const TOrlimoGroup& group = ElementGroups.Item(g);
@@ -344,6 +377,37 @@ TEST_F(ShippedDictionary, EveryElementIsInExactlyOneGroup) {
     if (e->MarkerKind <= mkOpen && !IsInternal(*e)) {
       EXPECT_EQ(memberships[e->Id], 1) << e->Id;
     }
+}
+
+// Every language names the same groups and elements as English, with the same speech texts
+// given (a text left out would fall back to the name without anyone noticing), and no more.
+TEST(ShippedDictionaryLanguages, NameWhatEnglishNames) {
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file((DataDir / "OrlimoCode.xml").c_str()));
+  const pugi::xml_node root = doc.child("orlimocode");
+  // Each entry of a language section: "group 7" or "element 12", then its attributes.
+  const auto entries = [](pugi::xml_node lang) {
+    std::vector<std::string> entries;
+    for (const char* kind : {"group", "element"})
+      for (const pugi::xml_node node : lang.child((kind + std::string("s")).c_str()).children(kind)) {
+        std::string entry = std::string(kind) + " " + node.attribute("id").value();
+        for (const pugi::xml_attribute a : node.attributes()) {
+          EXPECT_FALSE(text::Trim(a.value()).empty()) << entry << " " << a.name();
+          if (std::string_view(a.name()) != "id") entry += std::string(" ") + a.name();
+        }
+        entries.push_back(entry);
+      }
+    return entries;
+  };
+  const std::vector<std::string> english = entries(root.find_child_by_attribute("lang", "id", "en"));
+  ASSERT_GT(english.size(), 100u);
+  std::vector<std::string> found;
+  for (const pugi::xml_node lang : root.children("lang")) found.push_back(lang.attribute("id").value());
+  EXPECT_EQ(found, Languages);
+  for (const std::string& language : Languages) {
+    SCOPED_TRACE(language);
+    EXPECT_EQ(entries(root.find_child_by_attribute("lang", "id", language.c_str())), english);
+  }
 }
 
 }  // namespace

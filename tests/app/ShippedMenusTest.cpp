@@ -1,5 +1,6 @@
-// The English menu files as shipped: they load whole, name only commands the main window has
-// or is still to get, give every element an item, and give each shortcut one meaning.
+// The menu files of every language as shipped: they load whole, name only commands the main
+// window has or is still to get, give every element an item, and give each shortcut one
+// meaning; a translation changes the captions and nothing else.
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
@@ -7,6 +8,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
@@ -28,11 +30,14 @@ namespace orlimo {
 namespace {
 
 using test::TempDir;
+using test::WriteFile;
 
-const std::filesystem::path LanguageDir = std::filesystem::path(ORLIMO_DATA_DIR) / "LANG" / "en";
-const std::filesystem::path StandardMenuFile = LanguageDir / "STANDARDMENU.XML";
-const std::filesystem::path ElementMenuFile = LanguageDir / "ORLIMOMENU.XML";
-const std::filesystem::path SampleProfileFile = LanguageDir / "Sample.ocfg";
+// The language folders shipped; English is the one the others are held against.
+const std::vector<std::string> Languages = {"en", "it"};
+
+std::filesystem::path LanguageFile(const std::string& language, const char* name) {
+  return std::filesystem::path(ORLIMO_DATA_DIR) / "LANG" / language / name;
+}
 
 std::string Visible(const TXMLMenuItem& item) { return StripAccessKeys(CaptionBeforeTab(item.Caption())); }
 
@@ -122,10 +127,12 @@ std::vector<std::string> ShortCutProblems(const QWidget* menu) {
 
 // A program folder with the shipped data; the main window built in it; and a menu bar
 // loaded straight from the menu files with the main window's commands.
-class ShippedMenusTest : public ::testing::Test {
+// The program runs in the language of the test's parameter.
+class ShippedMenusTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     std::filesystem::copy(ORLIMO_DATA_DIR, Dir.path(), std::filesystem::copy_options::recursive);
+    WriteFile(Dir / "ORLIMO.CFG", "[Orlimo]\nLanguage=" + GetParam() + "\n");
     SetProgramDir(Dir.path());
     ResetAppLog(Dir / "Orlimo.Log");
     Form = std::make_unique<TOrlimoMainForm>();
@@ -172,6 +179,9 @@ class ShippedMenusTest : public ::testing::Test {
     return node.child("EnabledCondition") || node.attribute("EnabledCondition");
   }
 
+  const std::filesystem::path StandardMenuFile = LanguageFile(GetParam(), "STANDARDMENU.XML");
+  const std::filesystem::path ElementMenuFile = LanguageFile(GetParam(), "ORLIMOMENU.XML");
+  const std::filesystem::path SampleProfileFile = LanguageFile(GetParam(), "Sample.ocfg");
   TempDir Dir;
   std::unique_ptr<TOrlimoMainForm> Form;
   QMainWindow Window;
@@ -180,6 +190,9 @@ class ShippedMenusTest : public ::testing::Test {
   std::array<pugi::xml_document, 2> Files;  // the menu bar, the element menus
   std::map<std::string, pugi::xml_node> Nodes;     // the first node of each name
 };
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedMenusTest, ::testing::ValuesIn(Languages),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // Every node of a menu file against the item built from it, in order.
 void ExpectBuiltAsWritten(const pugi::xml_node& node, const QWidget* container, bool menusOnly,
@@ -206,7 +219,7 @@ void ExpectBuiltAsWritten(const pugi::xml_node& node, const QWidget* container, 
   EXPECT_EQ(i, items.size());
 }
 
-TEST_F(ShippedMenusTest, FilesLoadWhole) {
+TEST_P(ShippedMenusTest, FilesLoadWhole) {
   for (const auto& [file, container, menusOnly] :
        {std::tuple{StandardMenuFile, static_cast<const QWidget*>(Bar), true},
         std::tuple{ElementMenuFile, static_cast<const QWidget*>(Insert->menu()), false}}) {
@@ -218,7 +231,7 @@ TEST_F(ShippedMenusTest, FilesLoadWhole) {
   }
 }
 
-TEST_F(ShippedMenusTest, EveryHandlerIsRegisteredOrPending) {
+TEST_P(ShippedMenusTest, EveryHandlerIsRegisteredOrPending) {
   const std::set<std::string_view> pending(std::begin(PendingCommands), std::end(PendingCommands));
   const TCommandTable& table = Form->Commands();
   for (const bool conditions : {false, true}) {
@@ -238,7 +251,7 @@ TEST_F(ShippedMenusTest, EveryHandlerIsRegisteredOrPending) {
   EXPECT_EQ(std::adjacent_find(std::begin(PendingCommands), std::end(PendingCommands)), std::end(PendingCommands));
 }
 
-TEST_F(ShippedMenusTest, EveryElementHasOneItemInTheMenuOfItsGroup) {
+TEST_P(ShippedMenusTest, EveryElementHasOneItemInTheMenuOfItsGroup) {
   ASSERT_GT(ElementGroups.Count(), 0);
   std::map<int, int> itemsOfId;
   for (const TXMLMenuItem* group : Insert->Items()) {
@@ -270,7 +283,7 @@ TEST_F(ShippedMenusTest, EveryElementHasOneItemInTheMenuOfItsGroup) {
   }
 }
 
-TEST_F(ShippedMenusTest, ShortCutsHaveOneMeaningAndLeaveTheEditorItsKeys) {
+TEST_P(ShippedMenusTest, ShortCutsHaveOneMeaningAndLeaveTheEditorItsKeys) {
   EXPECT_EQ(ShortCutProblems(Bar), std::vector<std::string>{});
   // The matrix window copies the element menus beside menus of its own.
   const std::map<TKeyStroke, std::string> matrix = MatrixWindowStrokes();
@@ -281,7 +294,7 @@ TEST_F(ShippedMenusTest, ShortCutsHaveOneMeaningAndLeaveTheEditorItsKeys) {
   }
 }
 
-TEST_F(ShippedMenusTest, ItemsTheProgramLooksUpAreThere) {
+TEST_P(ShippedMenusTest, ItemsTheProgramLooksUpAreThere) {
   // name, the menu it must be in ("" for the menu bar), its command, its handler
   const struct {
     const char* name;
@@ -372,7 +385,7 @@ TEST_F(ShippedMenusTest, ItemsTheProgramLooksUpAreThere) {
 // The main window enables these by the caret's context, by the selection, or once at start
 // when Python or braille is missing; an enabling condition would undo that whenever their
 // menu opens.
-TEST_F(ShippedMenusTest, ItemsTheProgramEnablesItselfHaveNoCondition) {
+TEST_P(ShippedMenusTest, ItemsTheProgramEnablesItselfHaveNoCondition) {
   for (const char* name :
        {"Insert", "InsertOff", "Tools", "Script", "InsertText", "InsertMatrix", "160", "ResizeMatrix", "ShowMatrix",
         "CalculateExpression", "CalculateAndShowExpression", "PasteCalculated", "ExportSixDots", "SixDots", "Graphic",
@@ -381,7 +394,7 @@ TEST_F(ShippedMenusTest, ItemsTheProgramEnablesItselfHaveNoCondition) {
     EXPECT_FALSE(HasCondition(name)) << name;
 }
 
-TEST_F(ShippedMenusTest, SampleProfileReKeysElements) {
+TEST_P(ShippedMenusTest, SampleProfileReKeysElements) {
   const struct {
     int id;
     const char* shortCut;
@@ -400,7 +413,7 @@ TEST_F(ShippedMenusTest, SampleProfileReKeysElements) {
   EXPECT_EQ(Form->Config().Profile, "Sample.ocfg");
 }
 
-TEST_F(ShippedMenusTest, MainWindowStartsWithTheWholeMenuAndAnswersItsKeys) {
+TEST_P(ShippedMenusTest, MainWindowStartsWithTheWholeMenuAndAnswersItsKeys) {
   std::vector<std::string> written, built;
   for (const pugi::xml_node& menu : Files.front().document_element().children("Menu"))
     written.push_back(menu.attribute("Name").value());
@@ -412,6 +425,59 @@ TEST_F(ShippedMenusTest, MainWindowStartsWithTheWholeMenuAndAnswersItsKeys) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
   QTest::keyClick(Form->windowHandle(), Qt::Key_Q, Qt::ControlModifier);  // Exit
   EXPECT_FALSE(Form->isVisible());
+}
+
+// Within one menu no two items share an access key, so a key goes straight to its item. The
+// two Insert menus are never shown together.
+TEST_P(ShippedMenusTest, AccessKeysAreUniqueInEachMenu) {
+  std::vector<std::string> problems;
+  const std::function<void(const QWidget*, const std::string&)> check = [&](const QWidget* container,
+                                                                           const std::string& path) {
+    std::map<QChar, std::string> owners;
+    for (const TXMLMenuItem* item : MenuItems(container)) {
+      if (item->isSeparator() || item->XMLName() == "InsertOff") continue;
+      const QString caption = item->text().section('\t', 0, 0).replace("&&", "");
+      const qsizetype at = caption.indexOf('&');
+      if (at >= 0 && at + 1 < caption.size()) {
+        const auto [it, added] = owners.emplace(caption[at + 1].toUpper(), item->XMLName());
+        if (!added) problems.push_back(path + ": " + item->XMLName() + " and " + it->second);
+      }
+      if (const QMenu* menu = item->menu()) check(menu, path + "/" + item->XMLName());
+    }
+  };
+  check(Bar, "");
+  EXPECT_EQ(problems, std::vector<std::string>{});
+}
+
+// A file with its captions and comments left out: what must be the same in every language.
+std::string Skeleton(const pugi::xml_node& node) {
+  std::string text;
+  for (const pugi::xml_node& child : node.children()) {
+    if (child.type() == pugi::node_pcdata) text += child.value();
+    if (child.type() != pugi::node_element) continue;
+    text += std::string("<") + child.name();
+    for (const pugi::xml_attribute& a : child.attributes())
+      if (std::string_view(a.name()) != "Caption") text += std::string(" ") + a.name() + "=" + a.value();
+    text += ">" + Skeleton(child) + "</>";
+  }
+  return text;
+}
+
+TEST(ShippedMenuLanguages, TranslationsChangeOnlyTheCaptions) {
+  for (const char* file : {"STANDARDMENU.XML", "ORLIMOMENU.XML", "Sample.ocfg"}) {
+    pugi::xml_document english;
+    ASSERT_TRUE(english.load_file(LanguageFile("en", file).c_str())) << file;
+    ASSERT_GT(Skeleton(english).size(), 100u) << file;
+    for (const std::string& language : Languages) {
+      SCOPED_TRACE(language + "/" + file);
+      pugi::xml_document doc;
+      ASSERT_TRUE(doc.load_file(LanguageFile(language, file).c_str()));
+      EXPECT_EQ(Skeleton(doc), Skeleton(english));
+      if (doc.child("XmlMenu"))
+        for (const pugi::xpath_node& node : doc.select_nodes("//Menu | //Item"))
+          EXPECT_STRNE(node.node().attribute("Caption").value(), "") << node.node().attribute("Name").value();
+    }
+  }
 }
 
 }  // namespace

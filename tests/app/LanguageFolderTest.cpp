@@ -1,0 +1,53 @@
+// The Language setting switches the whole program to another language folder: the menus, the
+// messages, and the names and speech of the elements.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "DocumentTestSupport.h"
+#include "menus/XMLMainMenu.h"
+#include "support/RecordingEngine.h"
+
+namespace orlimo {
+namespace {
+
+class LanguageFolderTest : public test::DocumentWindowTest {};
+
+// An item's caption as shown, without its shortcut and access-key mark.
+std::string Caption(TOrlimoMainForm& form, const char* name) {
+  const TXMLMenuItem* item = form.MainMenu()->FindByXMLName(name);
+  if (!item) return "(no item " + std::string(name) + ")";
+  return item->text().section('\t', 0, 0).remove(QRegularExpression("&(?!&)")).toStdString();
+}
+
+TEST_F(LanguageFolderTest, ItalianMenusMessagesAndSpeech) {
+  OpenWindow("Language=it\nSpeechType=2\nSpeechLevel=0\nSpeechEchoElement=1\nAutomaticCompletion=1\n");
+  // The menu bar, the element menus from the dictionary's Italian names, the fixed items.
+  const std::pair<const char*, const char*> captions[] = {
+      {"Edit", "Modifica"}, {"Undo", "Annulla"},         {"scripts", "Frazioni, potenze e radici"},
+      {"12", "frazione"},   {"13", "radice quadrata"}, {"ElementClose", "Chiudi la struttura"},
+      {"Speech", "Parlato"},
+  };
+  for (const auto& [name, caption] : captions) EXPECT_EQ(Caption(*Form, name), caption) << name;
+  EXPECT_TRUE(Window->windowTitle().startsWith("Senza nome")) << Window->windowTitle().toStdString();
+
+  test::TRecordingEngine engine;
+  const test::TSpeakingInto speaking(engine);
+  Type("x<=y");
+  Press(Qt::Key_Home, Qt::ShiftModifier);  // the selection, with the message's word
+  Press(Qt::Key_End);                      // the blank past the end of the line
+  Type(" sqrt");
+  Type(" #1" + test::FracSep + "2");
+  EXPECT_EQ(Shown(), "x<=y sqrt #1" + test::FracSep.toStdString() + "2");
+  const std::vector<std::string> said = {
+      "x", "è minore di", "è minore o uguale a", "y",
+      " x è minore o uguale a y, selezionato", " spazio ",
+      "s", "q", "r", "radice quadrata di",
+      "frazione", "1", "fratto", "2"};
+  std::vector<std::string> heard;
+  for (const std::string& s : engine.Said) heard.push_back(text::AnsiToUtf8(s));
+  EXPECT_EQ(heard, said);
+}
+
+}  // namespace
+}  // namespace orlimo

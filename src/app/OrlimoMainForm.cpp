@@ -14,6 +14,7 @@
 #include <QStatusBar>
 
 #include "app/BufferDialogs.h"
+#include "app/QtTranslations.h"
 #include "app/RecentFiles.h"
 #include "app/SmallDialogs.h"
 #include "app/SpeechSilencer.h"
@@ -183,6 +184,7 @@ void TOrlimoMainForm::LoadSettings() {
   InstallSettings(Cfg.get());
   Texts = std::make_unique<TOrlimoMsg>(MessagesFile(Cfg->Language));
   InstallMessages(Texts.get());
+  UseQtTranslations(Cfg->Language);
   Cfg->NormalizeSeparationSpaceNumber();
 }
 

@@ -4,14 +4,24 @@
 
 #include <QRegularExpression>
 
+#include <QMessageBox>
+#include <QPushButton>
+
 #include "DocumentTestSupport.h"
+#include "app/QtTranslations.h"
 #include "menus/XMLMainMenu.h"
 #include "support/RecordingEngine.h"
 
 namespace orlimo {
 namespace {
 
-class LanguageFolderTest : public test::DocumentWindowTest {};
+class LanguageFolderTest : public test::DocumentWindowTest {
+ protected:
+  void TearDown() override {
+    DocumentWindowTest::TearDown();
+    UseQtTranslations("en");  // Qt's texts as the other tests expect them
+  }
+};
 
 // An item's caption as shown, without its shortcut and access-key mark.
 std::string Caption(TOrlimoMainForm& form, const char* name) {
@@ -47,6 +57,20 @@ TEST_F(LanguageFolderTest, ItalianMenusMessagesAndSpeech) {
   std::vector<std::string> heard;
   for (const std::string& s : engine.Said) heard.push_back(text::AnsiToUtf8(s));
   EXPECT_EQ(heard, said);
+
+  // Closing asks in the program's words, with Qt's buttons in the same language.
+  QString question;
+  QStringList buttons;
+  test::OnNextModal<QMessageBox>([&](QMessageBox* box) {
+    question = box->text();
+    for (const auto button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+      buttons << box->button(button)->text().remove('&');
+    box->button(QMessageBox::Cancel)->click();
+  });
+  Press(Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(question.toStdString(), "Salvare le modifiche a questo documento?");
+  EXPECT_EQ(buttons.join("|").toStdString(), "Sì|No|Annulla");
+  EXPECT_EQ(Form->DocumentWindows().size(), 1u);
 }
 
 }  // namespace

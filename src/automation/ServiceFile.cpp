@@ -1,5 +1,6 @@
 #include "automation/ServiceFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -62,8 +63,17 @@ fs::path ThisProgram() {
 
 fs::path ServiceFolder(bool forEveryone) { return InFolder(forEveryone ? fs::path("/usr/local/share") : UserDataHome()); }
 
+std::optional<fs::path> PackageServiceFolder(const fs::path& program) {
+  const fs::path programDir = program.parent_path();
+  if (programDir.filename() != "orlimo" || programDir.parent_path().filename() != "lib") return std::nullopt;
+  return InFolder(programDir.parent_path().parent_path() / "share");
+}
+
 std::vector<fs::path> ServiceFolders() {
-  return {InFolder(UserDataHome()), InFolder("/usr/local/share"), InFolder("/usr/share")};
+  std::vector<fs::path> folders = {InFolder(UserDataHome()), InFolder("/usr/local/share"), InFolder("/usr/share")};
+  const std::optional<fs::path> own = PackageServiceFolder(ThisProgram());
+  if (own && std::find(folders.begin(), folders.end(), *own) == folders.end()) folders.push_back(*own);
+  return folders;
 }
 
 std::string ServiceFileText(const fs::path& program) {

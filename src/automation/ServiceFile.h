@@ -25,8 +25,12 @@ std::filesystem::path ThisProgram();
 // (/usr/local/share/dbus-1/services), otherwise the user's ($XDG_DATA_HOME, by default
 // ~/.local/share, then dbus-1/services).
 std::filesystem::path ServiceFolder(bool forEveryone);
+// The folder where an installed copy's own bus file lies: <prefix>/share/dbus-1/services for
+// a program in <prefix>/lib/orlimo; none for a program laid out otherwise (a build folder).
+std::optional<std::filesystem::path> PackageServiceFolder(const std::filesystem::path& program);
 // The folders the bus looks in, in the order the program checks them: the user's, then
-// /usr/local/share and /usr/share (where a package puts its own).
+// /usr/local/share and /usr/share (where a package puts its own), then this copy's own
+// installation prefix when it is none of those.
 std::vector<std::filesystem::path> ServiceFolders();
 
 // The file's text for a program.

@@ -93,6 +93,18 @@ TEST_F(ServiceFileTest, ThisProgramIsTheRunningExecutable) {
   EXPECT_TRUE(RegisteredFor(self));
 }
 
+// An installed copy (<prefix>/lib/orlimo/orlimo) also finds the bus file installed with it
+// under its prefix; other layouts have no such folder.
+TEST(PackageServiceFolderTest, OnlyTheInstalledLayoutHasAPrefixFolder) {
+  const std::vector<std::pair<fs::path, std::optional<fs::path>>> cases = {
+      {"/usr/lib/orlimo/orlimo", fs::path("/usr/share/dbus-1/services")},
+      {"/opt/o/lib/orlimo/orlimo", fs::path("/opt/o/share/dbus-1/services")},
+      {"/home/me/build/orlimo", std::nullopt},
+      {"/usr/lib/x86_64-linux-gnu/orlimo", std::nullopt},
+      {"/usr/lib/orlimo-2/orlimo", std::nullopt}};
+  for (const auto& [program, folder] : cases) EXPECT_EQ(PackageServiceFolder(program), folder) << program;
+}
+
 // Only REGSERVER, UNREGSERVER and an administrator's "/r" end the start; everything else is
 // a file name, and the bus's own start marks are no file names.
 TEST(AutomationSwitchesTest, OtherCommandLinesStartTheProgram) {

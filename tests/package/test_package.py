@@ -241,6 +241,10 @@ def test_the_program_starts_for_a_user_and_writes_only_in_the_users_folders(copy
     program = os.path.join(os.path.dirname(os.path.dirname(program_dir)), "bin", "orlimo")
     before = files_below(program_dir)
     user = User(work, f"user-{copy}")
+    # Run by an ordinary user already, the tests make the program folder read-only as an
+    # installed one is.
+    if os.geteuid() != 0:
+        os.chmod(program_dir, 0o555)
     try:
         if copy == "unpacked":
             registered = user.run([program, "/REGSERVER"])
@@ -272,6 +276,7 @@ def test_the_program_starts_for_a_user_and_writes_only_in_the_users_folders(copy
             time.sleep(0.3)
     finally:
         user.stop()
+        os.chmod(program_dir, 0o755)
 
     assert files_below(program_dir) == before, "the program wrote into its program folder"
     # The settings' folder was made in the user's configuration folder (the log, written on

@@ -7,6 +7,7 @@
 
 #include "platform/Administrator.h"
 #include "platform/FileReplace.h"
+#include "platform/ProgramPaths.h"
 
 namespace orlimo {
 
@@ -65,7 +66,7 @@ fs::path ServiceFolder(bool forEveryone) { return InFolder(forEveryone ? fs::pat
 
 std::optional<fs::path> PackageServiceFolder(const fs::path& program) {
   const fs::path programDir = program.parent_path();
-  if (programDir.filename() != "orlimo" || programDir.parent_path().filename() != "lib") return std::nullopt;
+  if (!IsInstalledProgramDir(programDir)) return std::nullopt;
   return InFolder(programDir.parent_path().parent_path() / "share");
 }
 

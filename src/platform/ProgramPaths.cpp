@@ -111,9 +111,13 @@ fs::path FindNoCase(const fs::path& dir, std::string_view relative) {
 
 fs::path ProgramFile(std::string_view relative) { return FindNoCase(ProgramDir(), relative); }
 
+bool IsInstalledProgramDir(const fs::path& dir) {
+  return dir.filename() == "orlimo" && dir.parent_path().filename() == "lib";
+}
+
 fs::path WritableProgramFile(std::string_view name, TUserFolder kind) {
   const fs::path dir = ProgramDir();
-  if (IsWritableDir(dir)) return FindNoCase(dir, name);
+  if (!IsInstalledProgramDir(dir) && IsWritableDir(dir)) return FindNoCase(dir, name);
   const fs::path user = UserFolder(kind);
   std::error_code ec;
   fs::create_directories(user, ec);

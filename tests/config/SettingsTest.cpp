@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "config/IniFile.h"
 #include "config/OrlimoConfig.h"
 #include "config/OrlimoMsg.h"
@@ -10,6 +14,7 @@
 namespace orlimo {
 namespace {
 
+namespace fs = std::filesystem;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
@@ -188,6 +193,28 @@ TEST(ProgramPaths, ProgramFilesAreFoundWithoutRegardToCase) {
   EXPECT_EQ(ProgramFile("LANG\\it\\MESSAGES.DAT"), dir / "Lang" / "it" / "MESSAGES.DAT");
   EXPECT_EQ(SettingsFile().parent_path(), dir.path());  // a writable program folder is used
   SetProgramDir({});
+}
+
+// An installed copy's folder is never a portable one: the settings go to the user's folder
+// even for a user who may write there.
+TEST(ProgramPaths, AnInstalledProgramFolderKeepsNoUsersFiles) {
+  TempDir dir;
+  const fs::path installed = dir / "usr" / "lib" / "orlimo";
+  fs::create_directories(installed);
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  SetProgramDir(installed);
+  EXPECT_EQ(SettingsFile(), dir / "config" / "orlimo" / "ORLIMO.CFG");
+  EXPECT_TRUE(fs::is_directory(dir / "config" / "orlimo"));
+  for (const fs::path portable : {dir / "lib" / "orlimo-2", dir / "orlimo"}) {
+    fs::create_directories(portable);
+    SetProgramDir(portable);
+    EXPECT_EQ(SettingsFile().parent_path(), portable);
+  }
+  SetProgramDir({});
+  if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

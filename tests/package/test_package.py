@@ -151,14 +151,14 @@ def test_the_unpacked_tool_reads_documents_with_its_own_data(unpacked, work):
 
 
 class User:
-    """An ordinary user (not the superuser, in no administrators' group) with throw-away
-    folders and a session bus of its own."""
+    """A user with throw-away folders and a session bus of its own: an ordinary user (not the
+    superuser, in no administrators' group) unless superuser is set."""
 
-    def __init__(self, work, name):
+    def __init__(self, work, name, superuser=False):
         self.home = os.path.join(work, name)
         os.makedirs(self.home)
         self.prefix = []
-        if os.geteuid() == 0:
+        if os.geteuid() == 0 and not superuser:
             nobody = pwd.getpwnam("nobody")
             os.chown(self.home, nobody.pw_uid, nobody.pw_gid)
             self.prefix = ["setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}", "--clear-groups", "--"]
@@ -233,14 +233,18 @@ def prefix_install(work):
 
 
 # The package unpacked anywhere is a copy of its own, which its user registers first; a copy
-# installed under a prefix finds the bus file installed with it.
-@pytest.mark.parametrize("copy", ["unpacked", "prefix"])
+# installed under a prefix finds the bus file installed with it. The superuser, who could
+# write in the program folder, keeps his files apart too.
+@pytest.mark.parametrize("copy", ["unpacked", "prefix", "prefix-superuser"])
 def test_the_program_starts_for_a_user_and_writes_only_in_the_users_folders(copy, work, request):
+    superuser = copy == "prefix-superuser"
+    if superuser and os.geteuid() != 0:
+        pytest.skip("not run by the superuser")
     root = request.getfixturevalue("unpacked" if copy == "unpacked" else "prefix_install")
     program_dir = os.path.join(root, PROGRAM_DIR if copy == "unpacked" else "lib/orlimo")
     program = os.path.join(os.path.dirname(os.path.dirname(program_dir)), "bin", "orlimo")
     before = files_below(program_dir)
-    user = User(work, f"user-{copy}")
+    user = User(work, f"user-{copy}", superuser)
     # Run by an ordinary user already, the tests make the program folder read-only as an
     # installed one is.
     if os.geteuid() != 0:

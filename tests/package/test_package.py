@@ -123,6 +123,13 @@ def test_the_package_holds_the_program_folder_and_the_desktop_files(unpacked):
     mime = ET.parse(path("usr/share/mime/packages/orlimo.xml")).getroot().find("m:mime-type", ns)
     assert mime.get("type") == "application/x-orlimo"
     assert [g.get("pattern") for g in mime.findall("m:glob", ns)] == ["*.orlimo"]
+    if shutil.which("update-mime-database"):
+        database = os.path.join(unpacked, "..", "mime")
+        shutil.copytree(path("usr/share/mime"), database)
+        result = run(["update-mime-database", database])
+        assert result.returncode == 0, result.stderr
+        with open(os.path.join(database, "globs2")) as f:
+            assert any(line.endswith(":application/x-orlimo:*.orlimo") for line in f.read().splitlines())
 
     for icon in ("apps/orlimo.svg", "mimetypes/application-x-orlimo.svg"):
         assert ET.parse(path(f"usr/share/icons/hicolor/scalable/{icon}")).getroot().tag.endswith("svg")

@@ -146,6 +146,13 @@ def test_the_package_holds_the_program_folder_and_the_desktop_files(unpacked):
 
 def test_the_unpacked_tool_reads_documents_with_its_own_data(unpacked, work):
     tool = os.path.join(unpacked, "usr/bin/orlimo-tool")
+    # The tool looks for the user's settings: a throw-away user's.
+    home = os.path.join(work, "tool-user")
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"))
+
+    def run(command):
+        return subprocess.run(command, capture_output=True, text=True, timeout=60, env=env)
+
     typed = run([tool, "type", "--format", "xml", "1+2"])
     assert typed.returncode == 0, typed.stderr
     document = os.path.join(work, "typed.orlimo")

@@ -8,7 +8,6 @@
 
 #include "automation/ServiceFile.h"
 #include "config/OrlimoConfig.h"
-#include "editor/EditorControl.h"
 #include "editor/QtText.h"
 
 namespace orlimo {
@@ -72,10 +71,13 @@ void TOrlimoObj::RevokeRunningObject() {
 
 TWindowHandle TOrlimoObj::ControlHandle(uint hwnd) {
   if (hwnd != 0) return hwnd;
-  // Only a formula editor gets a native window for this; other widgets keep theirs lazy.
-  QWidget* focused = QApplication::focusWidget();
-  if (!qobject_cast<TEditorControl*>(focused)) return 0;
-  return focused->winId();
+  // The focused formula control of any window is the focus widget; only it gets a native
+  // window for this, other widgets keep theirs lazy.
+  const std::optional<TSpeechControl> focused = SpeechControls().FocusedSpeechControl();
+  if (!focused) return 0;
+  if (focused->Handle != 0) return focused->Handle;
+  QWidget* widget = QApplication::focusWidget();
+  return widget ? widget->winId() : 0;
 }
 
 void TOrlimoObj::Fail(const char* what) {

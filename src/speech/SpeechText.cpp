@@ -77,6 +77,14 @@ std::optional<TSpeechControl> TSpeechControls::FindSpeechControl(TWindowHandle h
   return std::nullopt;
 }
 
+std::optional<TSpeechControl> TSpeechControls::FocusedSpeechControl() const {
+  for (const TSource& source : Sources) {
+    if (!source) continue;
+    if (std::optional<TSpeechControl> control = source(); control && control->Focused) return control;
+  }
+  return std::nullopt;
+}
+
 TSpeechControls& SpeechControls() {
   static TSpeechControls controls;
   return controls;

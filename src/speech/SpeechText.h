@@ -130,6 +130,9 @@ class TSpeechControls {
   // An empty source forgets the kind; a window does so when it goes.
   void Install(TSpeechControlKind kind, TSource source);
   std::optional<TSpeechControl> FindSpeechControl(TWindowHandle handle) const;
+  // The control that has the keyboard focus, whatever its handle (0 while it has no native
+  // window yet); none when the focus is on no formula control.
+  std::optional<TSpeechControl> FocusedSpeechControl() const;
 
  private:
   std::array<TSource, SpeechControlKinds> Sources;

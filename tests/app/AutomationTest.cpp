@@ -4,11 +4,13 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QProcess>
+#include <QTimer>
 #include <QVariant>
 #include <optional>
 #include <vector>
 
 #include "DocumentTestSupport.h"
+#include "calc/CalculatorWindows.h"
 
 namespace orlimo {
 namespace {
@@ -206,6 +208,28 @@ TEST_F(AutomationTest, WindowsThatAreNoFormulaEditorsGetNothing) {
     Window = nullptr;
     Form.reset();
   }
+}
+
+// The focused formula control named by 0 is any window's, not only a document editor: here
+// the pocket calculator's expression, which has no native window until a reader asks.
+TEST_F(AutomationTest, ZeroNamesTheFocusedFormulaControlOfAnyWindow) {
+  OpenDocument("SpeechType=1\n");
+  std::string line, character;
+  QTimer::singleShot(0, Form.get(), [&] {
+    auto* calculator = qobject_cast<TFrm_Calculator_Simple*>(QApplication::activeModalWidget());
+    if (!calculator) return;
+    for (const char key : {'2', '+', '3'}) QTest::keyClick(calculator->windowHandle(), key);
+    line = Say("GetLine", 0, At(-1, -1));
+    character = Say("GetChar", 0, At(-1, -1));
+    calculator->reject();
+  });
+  Run("OpenCalculator");
+  EXPECT_NE(line.find("plus"), std::string::npos) << line;
+  EXPECT_NE(line.find('3'), std::string::npos) << line;
+  EXPECT_EQ(character.find("plus"), std::string::npos) << character;
+  // Back in the document, 0 is its editor again.
+  Editor().setFocus();
+  EXPECT_EQ(Say("GetLine", 0, At(-1, -1)), Say("GetLine", EditorHwnd(), At(-1, -1)));
 }
 
 TEST_F(AutomationTest, TheObjectIsOnTheBusWhileTheMainWindowIsOpen) {

@@ -46,7 +46,11 @@ std::string TXMLMenuItem::Caption() const { return ProgramText(text()); }
 void TXMLMenuItem::SetCaption(std::string_view caption) {
   setSeparator(caption == "-");
   setText(ScreenText(caption));
-  if (Popup) Popup->setAccessibleName(ScreenText(StripAccessKeys(CaptionBeforeTab(caption))));
+  // The window sets the same captions again on every key; a screen reader hears every name
+  // that is set, even an unchanged one.
+  if (!Popup) return;
+  const QString name = ScreenText(StripAccessKeys(CaptionBeforeTab(caption)));
+  if (Popup->accessibleName() != name) Popup->setAccessibleName(name);
 }
 
 void TXMLMenuItem::SetShortCut(TShortCutEx value) {

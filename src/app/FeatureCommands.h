@@ -12,5 +12,6 @@ void RegisterScreenReaderCommands(TOrlimoMainForm& frame, TCommandTable& table);
 void RegisterCalculatorCommands(TOrlimoMainForm& frame, TCommandTable& table);
 void RegisterStructureCommands(TOrlimoMainForm& frame, TCommandTable& table);
 void RegisterSearchCommands(TOrlimoMainForm& frame, TCommandTable& table);
+void RegisterMatrixCommands(TOrlimoMainForm& frame, TCommandTable& table);
 
 }  // namespace orlimo

@@ -62,6 +62,7 @@ TMDIChild::TMDIChild(TOrlimoMainForm& frame) : Frame(frame) {
   // A cached title level may belong to text that changed.
   OrlimoEdit->OnChange = [this] { TitleCache.Row = -1; };
   OrlimoEdit->OnProtectChange = [] { QApplication::beep(); };
+  Session.InsertMatrix = [this](TEditSession& session) { return InsertMatrixInto(session); };
 
   // The status bar shows the active window: refreshed when this one becomes active.
   connect(Frame.MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
@@ -222,7 +223,12 @@ void TMDIChild::OrlimoEditKeyDown(int& key, Qt::KeyboardModifiers modifiers) {
     else if (key >= vk::Prior && key <= vk::Down)
       SelectionSpeech = SelectedSpeech();
   }
-  // Matrix cells are walked with Ctrl and the arrows here once the matrix model exists.
+  // In a matrix Ctrl alone with the arrows and page keys walks its cells.
+  if ((modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier &&
+      (key == vk::Left || key == vk::Right || key == vk::Prior || key == vk::Next) && MoveToMatrixCell(key)) {
+    key = 0;
+    return;
+  }
   switch (key) {
     case vk::Back:
       key = 0;

@@ -126,6 +126,14 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
   void ShowStructure(bool blank);
   void ShowTitles();
 
+  // --- Matrices (MDIChildMatrix.cpp). A new matrix of the dimensions asked for, in place of
+  // the selection or at the caret; the matrix around the caret resized, its cells kept; the
+  // caret moved to the next cell by a virtual key (Left, Right: by column; Prior, Next: by
+  // row), answering whether the caret was in a matrix (the key is then taken).
+  bool InsertMatrix();
+  void ResizeMatrix();
+  bool MoveToMatrixCell(int key);
+
   // --- Answers to the speech texts, for the editor control only. The editor's handle is 0
   // until the window first speaks itself (or something else asks for the native window).
   TWindowHandle EditorHandle() const;
@@ -150,6 +158,8 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
   int TextFont();
 
   void Echo(const TOrlimoElement* element);
+  // The session's way to a new matrix (element 160 inserted by id).
+  bool InsertMatrixInto(TEditSession& session);
   // Sets the caret with repainting suspended.
   void MoveCaretTo(TTextPos pos);
 

@@ -105,6 +105,7 @@ void TOrlimoMainForm::RegisterCommands() {
   RegisterCalculatorCommands(*this, CommandTable);
   RegisterStructureCommands(*this, CommandTable);
   RegisterSearchCommands(*this, CommandTable);
+  RegisterMatrixCommands(*this, CommandTable);
   CommandTable.AddCondition("Opened", [this] { return Opened(); });
 }
 

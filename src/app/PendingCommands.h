@@ -20,8 +20,6 @@ inline constexpr std::string_view PendingCommands[] = {
     "GraphicInBrowser",
     "ImportMathMl",
     "ImportXHTML",
-    "InsertMatrix",
-    "ResizeMatrix",
     "SHElementsToolBar",
     "SHMathToolBar",
     "SHToolBar",

@@ -20,8 +20,8 @@ using test::WriteFile;
 class MatrixTest : public test::DocumentWindowTest {
  protected:
   // A document of one math line: characters typed as math, ints are element ids.
-  void OpenDocument(const std::vector<std::variant<int, std::string>>& items) {
-    OpenWindow();
+  void OpenDocument(const std::vector<std::variant<int, std::string>>& items, const std::string& settings = {}) {
+    OpenWindow(settings);
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<orlimo><math>";
     for (const auto& item : items) {
       if (const int* id = std::get_if<int>(&item))
@@ -200,19 +200,21 @@ TEST_F(MatrixTest, CtrlKeysWalkTheCells) {
   }
 }
 
+// With its own speech the program says the cell the caret came to (Ctrl first silences it);
+// for a screen reader it says nothing itself.
 TEST_F(MatrixTest, CellMovesAreSpoken) {
-  OpenWindow("SpeechType=2\nSpeechLevel=1\n");
-  WriteFile(Dir / "m.orlimo", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<orlimo><math><element id=\"160\"/>"
-                              "<element char=\"a\"/><element id=\"313\"/><element char=\"b\"/>"
-                              "<element id=\"131232\"/></math></orlimo>");
-  Window->LoadDocument(FilePath("m.orlimo"));
-  Window->SetCaret({0, 1});
-  test::TRecordingEngine engine;
-  const test::TSpeakingInto speaking(engine);
-  Press(Qt::Key_Right, Qt::ControlModifier);
-  EXPECT_EQ(Caret(), (TTextPos{0, 3}));
-  ASSERT_FALSE(engine.Said.empty());
-  EXPECT_NE(engine.Said.back().find('b'), std::string::npos) << engine.Said.back();
+  for (const int speechType : {1, 2}) {
+    SCOPED_TRACE(speechType);
+    OpenDocument({Open, "a", Col, "b", Row, "c", Col, "d", Close}, "SpeechType=" + std::to_string(speechType) + "\n");
+    Window->SetCaret({0, 1});
+    test::TRecordingEngine engine;
+    const test::TSpeakingInto speaking(engine);
+    Press(Qt::Key_Right, Qt::ControlModifier);
+    Press(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(Caret(), (TTextPos{0, 7}));
+    const std::vector<std::string> said = {"", " b ", "", " d "};
+    EXPECT_EQ(engine.Said, speechType == 2 ? said : std::vector<std::string>());
+  }
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ def test_apt_resolves_the_package_and_its_dependencies(deb):
     depends = control_field(deb, "Depends")
     # Declared: what the program runs without linking it. Found by scanning: Qt.
     for package in ("qt6-speech-speechd-plugin", "speech-dispatcher", "speech-dispatcher-espeak-ng",
-                    "python3-lxml", "python3-louis", "libjs-mathjax", "libqt6widgets6", "libqt6dbus6",
+                    "python3-lxml", "python3-louis", "libjs-mathjax", "qt6-translations-l10n", "libqt6widgets6", "libqt6dbus6",
                     "libespeak-ng1"):
         assert re.search(rf"(^|[ ,|]){re.escape(package)}\b", depends), f"{package} missing from Depends: {depends}"
     if not shutil.which("apt-get"):

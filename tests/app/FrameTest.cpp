@@ -227,7 +227,7 @@ TEST_F(FrameTest, InsideAMatrixOnlyItsOpeningMarkerTakesAnotherMatrix) {
   form.UpdateStatus();
   EXPECT_FALSE(Item(form, "160")->Enabled());
   EXPECT_FALSE(Item(form, "InsertText")->Enabled());
-  EXPECT_FALSE(Item(form, "ResizeMatrix")->Enabled());  // found, but it has no command yet
+  EXPECT_TRUE(Item(form, "ResizeMatrix")->Enabled());  // the matrix at the caret
 
   Active()->CaretPos = {0, 0};
   form.UpdateStatus();

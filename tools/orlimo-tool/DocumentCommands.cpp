@@ -35,12 +35,8 @@ int RunIds(const TOptions& options, TToolContext& context) {
 }
 
 int RunExpressions(const TOptions& options, TToolContext& context) {
-  options.RequirePositionals(1, 1);
-  const int lineNo = ParseIntOption(options, "--line", 0, INT_MAX);
-  context.Load();
   TOrlimoFormulaList document;
-  if (!LoadDocumentFile(options, context, options.Positionals()[0], document)) return ExitUnusable;
-  const TOrlimoFormula* line = DocumentLine(options, context, document, lineNo);
+  const TOrlimoFormula* line = LoadDocumentLine(options, context, document);
   if (!line) return ExitUnusable;
   const TExpressionSplit split = SplitIntoExpressions(*line, 0);
   PrintDocument(context.Out, *split.Expressions, TDocumentForm::Text);

@@ -1,5 +1,6 @@
 #include "DocumentIo.h"
 
+#include <climits>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -84,6 +85,14 @@ const TOrlimoFormula* DocumentLine(const TOptions& options, TToolContext& contex
     context.Err << "orlimo-tool: " << options.Command() << ": the document has no line " << line
                 << " (lines 0 to " << document.Count() - 1 << ")" << std::endl;
   return found;
+}
+
+const TOrlimoFormula* LoadDocumentLine(const TOptions& options, TToolContext& context, TOrlimoFormulaList& document) {
+  options.RequirePositionals(1, 1);
+  const int line = ParseIntOption(options, "--line", 0, INT_MAX);
+  context.Load();
+  if (!LoadDocumentFile(options, context, options.Positionals()[0], document)) return nullptr;
+  return DocumentLine(options, context, document, line);
 }
 
 bool SaveDocumentFile(const TOptions& options, TToolContext& context, const fs::path& file,

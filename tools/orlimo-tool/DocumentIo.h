@@ -37,6 +37,11 @@ bool LoadDocumentFile(const TOptions& options, TToolContext& context,
 const TOrlimoFormula* DocumentLine(const TOptions& options, TToolContext& context,
                                    const TOrlimoFormulaList& document, int line);
 
+// The common start of a command on one line of a document file: the one file argument and
+// the required --line N, the dictionary, the file loaded into `document`, and its line N.
+// nullptr, with the reason on stderr, when the file or the line cannot be used.
+const TOrlimoFormula* LoadDocumentLine(const TOptions& options, TToolContext& context, TOrlimoFormulaList& document);
+
 // Saves the document; on failure says why on stderr and returns false. Only a regular file
 // or a new one is written: a link or a device is refused, so the tool writes nothing but
 // the file it was given.

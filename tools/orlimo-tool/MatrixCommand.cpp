@@ -24,12 +24,8 @@ void PrintGrid(std::ostream& out, const TOrlimoMatrix& matrix) {
 }
 
 int Run(const TOptions& options, TToolContext& context) {
-  options.RequirePositionals(1, 1);
-  const int lineNo = ParseIntOption(options, "--line", 0, INT_MAX);
-  context.Load();
   TOrlimoFormulaList document;
-  if (!LoadDocumentFile(options, context, options.Positionals()[0], document)) return ExitUnusable;
-  const TOrlimoFormula* line = DocumentLine(options, context, document, lineNo);
+  const TOrlimoFormula* line = LoadDocumentLine(options, context, document);
   if (!line) return ExitUnusable;
   int printed = 0;
   for (int i = 0; i < line->Count(); ++i) {

@@ -12,8 +12,10 @@ element named "text"); its opening marker carries `title_level` 0 (prose) or 1..
     Document(): lines, add_line(), add_id(id), type_math(chars), add_text_chars(chars),
         open_text(level=0), close_text(), title_level(line, index), set_title_level(...),
         line_text(i), text(), ids(), segments(i), load/loads/save/dumps as methods
-    Element: id, char, entry, title_level; marker, name, kind, base, is_text_char,
-        is_text_open, is_text_close, is_text (any of the three), is_math
+    Element: id, char, entry, title_level; marker, name, kind, base, category,
+        structure_type, structure_index, element_number, sep_not_required,
+        close_not_required, is_text_char, is_text_open, is_text_close, is_text (any of the
+        three), is_math
 
 Characters are Unicode strings; the editor keeps them in Windows-1252, so characters outside
 that code page do not survive a trip through the editor.
@@ -74,6 +76,32 @@ class Element(object):
     @property
     def base(self):
         return self.entry.base if self.entry is not None else 0
+
+    @property
+    def category(self):
+        if self.entry is not None:
+            return self.entry.category
+        return orlimocode.TEXT if self.id == TEXT_CHAR_ID else orlimocode.SYMBOL
+
+    @property
+    def structure_type(self):
+        return self.entry.structure_type if self.entry is not None else 0
+
+    @property
+    def structure_index(self):
+        return self.entry.structure_index if self.entry is not None else 0
+
+    @property
+    def element_number(self):
+        return self.entry.element_number if self.entry is not None else 0
+
+    @property
+    def sep_not_required(self):
+        return self.entry is not None and self.entry.sep_not_required
+
+    @property
+    def close_not_required(self):
+        return self.entry is not None and self.entry.close_not_required
 
     @property
     def is_text_char(self):

@@ -1,0 +1,1 @@
+"""Helpers of the conversions that do not depend on the element dictionary."""

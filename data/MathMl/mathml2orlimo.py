@@ -30,7 +30,7 @@ _here = os.path.dirname(os.path.abspath(__file__))
 if _here not in sys.path:
     sys.path.append(_here)
 
-from orlimoutilities import orlimocode, orlimodoc
+from orlimoutilities import orlimocode, orlimodoc, elementsassociation
 from orlimoutilities.orlimocode import make_id, CLOSE, SEP, SEP2
 import safexml
 from safexml import local_name, XmlInputError
@@ -73,7 +73,7 @@ CHARACTERS = {
     "\u2300": 193, "\u2115": 194, "\u2124": 195, "\u211a": 196, "\u211d": 197, "\u2102": 198,
     "\u2026": 199, "\u22ef": 199, "\u22ee": 199, "\u03c0": 191, "\u222c": 184, "\u222d": 185,
     "\u222e": 186, "\u2211": SUM, "\u220f": PRODUCT, "\u222b": INTEGRAL, "\u221a": ROOT,
-    "\u2a2f": 120, "\u22c6": STAR, "\u2605": STAR, ";": 362,
+    "\u2146": 27, "\u2147": 28, "\u2148": 32, "\u2a2f": 120, "\u22c6": STAR, "\u2605": STAR, ";": 362,
     # Greek letters (the symbol forms as well as the letters).
     "\u03b1": 315, "\u03b2": 316, "\u03b3": 317, "\u03b4": 318, "\u03b5": 319, "\u03f5": 319,
     "\u03b6": 320, "\u03b7": 321, "\u03b8": 322, "\u03d1": 323, "\u03b9": 324, "\u03ba": 325,
@@ -105,6 +105,35 @@ WRAPPERS = frozenset(["math", "mrow", "mstyle", "mpadded", "merror", "mscarries"
                       "msrow", "mlongdiv", "menclose", "mtd", "none", "maligngroup"])
 SKIPPED = frozenset(["annotation", "annotation-xml", "mphantom", "mspace", "malignmark",
                      "mprescripts", "mglyph", "mlabeledtr_label"])
+
+
+_TOKEN_ROLES = ("mi", "mo", "function", "prefix", "postfix")
+_tables = {}
+
+
+def _association_tables():
+    """What the element mapping (elements.json, the same data the export writes with) says
+    about tokens, so that what Orlimo exports comes back as the same elements:
+    (tokens: text -> id, scripts: text -> id, accents: text -> id)."""
+    if not _tables:
+        tokens, scripts, accents = {}, {}, {}
+        try:
+            association = elementsassociation.current()
+            mappings = [association.of(i) for i in association.ids()]
+        except (IOError, OSError, ValueError) as error:
+            logger.warning("MathML: the element mapping cannot be read: %s", error)
+            mappings = []
+        for m in mappings:
+            if not m.mml:
+                continue
+            if m.role in _TOKEN_ROLES:
+                tokens.setdefault(m.mml, m.id)
+            elif m.role == "script":
+                scripts.setdefault(m.mml, m.id)
+            elif m.role in ("accent", "vector"):
+                accents.setdefault(m.mml, m.id)
+        _tables.update(tokens=tokens, scripts=scripts, accents=accents)
+    return _tables["tokens"], _tables["scripts"], _tables["accents"]
 
 
 def _math_roots(root):
@@ -139,6 +168,7 @@ class MathConverter(object):
     def __init__(self, dictionary=None):
         self.dictionary = dictionary or orlimocode.current()
         self._fences = []
+        self.tokens, self.script_marks, self.accents = _association_tables()
 
     # -- helpers -------------------------------------------------------------------------
     def known(self, id_):
@@ -154,7 +184,7 @@ class MathConverter(object):
         """What one character of a formula becomes."""
         if ch in INVISIBLE:
             return []
-        id_ = CHARACTERS.get(ch)
+        id_ = self.tokens.get(ch, CHARACTERS.get(ch))
         if id_ is not None and self.known(id_):
             return [id_]
         entry = self.dictionary.char_entry(ch)
@@ -180,6 +210,9 @@ class MathConverter(object):
         if not word:
             return []
         if len(word) > 1:
+            id_ = self.tokens.get(word)
+            if id_ is not None and self.known(id_):
+                return [id_]
             entry = self.dictionary.by_marker(word)
             if entry is not None and entry.kind in (0, 1):
                 return [entry.id]
@@ -360,7 +393,7 @@ class MathConverter(object):
                 return self.char_items(text)
             self._fences.append(text)
             return [id_]
-        id_ = CHARACTERS.get(text)
+        id_ = self.tokens.get(text, CHARACTERS.get(text))
         if id_ is not None and self.known(id_):
             return [id_]
         return self.word_items(text)
@@ -415,14 +448,21 @@ class MathConverter(object):
         """The raised part after its base: a mark (prime, degree), the power for one operand,
         otherwise the superscript structure."""
         word = self._base_word(exponent)
-        if word in SCRIPT_MARKS:
-            return [SCRIPT_MARKS[word]]
+        mark = self.script_marks.get(word, SCRIPT_MARKS.get(word))
+        # A raised T is the transpose when written as an operator, a power of T otherwise.
+        if mark is not None and (word != "T" or self._token_name(exponent) == "mo"):
+            return [mark]
         if word and all(ch in "\u2032'" for ch in word):
             return [PRIME] * len(word)
         items = self.node(exponent)
         if self.is_operand(items) and not self._is_structure(items):
             return [POWER] + items
         return [SUPERSCRIPT] + items + [self.close(SUPERSCRIPT)]
+
+    def _token_name(self, node):
+        while local_name(node) in ("mrow", "mstyle") and len(_children(node)) == 1:
+            node = _children(node)[0]
+        return local_name(node)
 
     def _is_structure(self, items):
         first = items[0] if items else None
@@ -496,8 +536,8 @@ class MathConverter(object):
         if len(parts) != 2:
             return self.sequence(parts)
         accent = self._base_word(parts[1])
-        if accent in OVER_ACCENTS and self._operator_of(parts[0]) is None:
-            id_ = OVER_ACCENTS[accent]
+        id_ = self.accents.get(accent, OVER_ACCENTS.get(accent))
+        if id_ is not None and self._operator_of(parts[0]) is None:
             operand = self.grouped(self.node(parts[0]))
             return [id_] + operand if id_ == VECTOR else operand + [id_]
         return self.scripts(parts[0], None, parts[1])
@@ -598,7 +638,7 @@ class ContentConverter(object):
                  "approx": 67, "equivalent": 70, "in": 122, "notin": 123, "subset": 143,
                  "prsubset": 124, "notsubset": 210, "notprsubset": 209, "implies": 131,
                  "factorof": 296, "tendsto": 297}
-    LOGIC = {"and": 214, "or": 215, "union": 129, "intersect": 130, "setdiff": 208,
+    LOGIC_OPERATORS = {"and": 214, "or": 215, "union": 129, "intersect": 130, "setdiff": 208,
              "compose": 117}
     FUNCTIONS = {"sin": 144, "cos": 145, "tan": 146, "cot": 147, "sec": 149, "csc": 148,
                  "arcsin": 151, "arccos": 150, "arctan": 269, "arccot": 173, "arcsec": 289,
@@ -690,6 +730,12 @@ class ContentConverter(object):
             items += [DECIMAL_POINT] if ch == "." else self.p.char_items(ch)
         return items
 
+    def is_letter(self, items):
+        if len(items) != 1 or not isinstance(items[0], int):
+            return False
+        entry = self.p.dictionary.entry(items[0])
+        return entry is not None and entry.category == 0 and not orlimocode.is_number_part(entry)
+
     def wrap(self, part, need):
         items, precedence = part
         if precedence < need:
@@ -745,13 +791,9 @@ class ContentConverter(object):
         if op == "times":
             items = []
             for position, part in enumerate(parts):
-                implicit = (position and parts[position - 1][0]
-                            and all(orlimocode.is_number_part(self.p.dictionary.entry(i))
-                                    for i in parts[position - 1][0] if isinstance(i, int))
-                            and part[1] == self.ATOM and part[0][:1] != [DECIMAL_POINT]
-                            and not orlimocode.is_number_part(
-                                self.p.dictionary.entry(part[0][0]) if part[0] and
-                                isinstance(part[0][0], int) else None))
+                # 4ac, not 4*a*c: a letter after a number or a letter is multiplied unwritten
+                implicit = position and parts[position - 1][1] == self.ATOM and \
+                    self.is_letter(part[0])
                 items += ([] if not position or implicit else [TIMES]) + \
                     self.wrap(part, self.PRODUCT_)
             return items, self.PRODUCT_
@@ -781,9 +823,9 @@ class ContentConverter(object):
         if op in self.RELATIONS:
             return self.joined([self.wrap(p, self.LOGIC) for p in parts],
                                self.RELATIONS[op]), self.RELATION
-        if op in self.LOGIC:
+        if op in self.LOGIC_OPERATORS:
             return self.joined([self.wrap(p, self.SUM_) for p in parts],
-                               self.LOGIC[op]), self.LOGIC
+                               self.LOGIC_OPERATORS[op]), self.LOGIC
         if op in ("sum", "product", "int"):
             return self.big(n, {"sum": SUM, "product": PRODUCT, "int": INTEGRAL}[op], parts)
         if op == "limit":
@@ -887,7 +929,7 @@ def document_of(root, dictionary=None):
 def createOrlimo_File(source, target):
     """Reads the MathML file source and writes its document to target.  Raises XmlInputError
     (a ValueError) when source is not MathML; target is then left as it was."""
-    root = safexml.read(source)
+    root = safexml.read(source, fragments=True)
     document = document_of(root)
     document.save(target)
     return True

@@ -78,29 +78,40 @@ def _substitute_named(data):
     return _NAMED.sub(replace, data)
 
 
-def parse_bytes(data, html=False):
+_PROLOG = re.compile(rb"^(\s*(<\?xml[^>]*\?>)?(\s|<!--.*?-->|<!DOCTYPE[^>\[]*(\[.*?\])?\s*>)*)",
+                     re.S)
+
+
+def parse_bytes(data, html=False, fragments=False):
+    """The root element of an XML text.  With fragments, several top-level elements (as a
+    MathML export of several formulas writes them) are read as children of one root."""
     if not data.strip():
         raise XmlInputError("the file is empty")
+    data = _substitute_named(data)
     try:
-        root = etree.fromstring(_substitute_named(data), safe_parser(html))
+        root = etree.fromstring(data, safe_parser(html))
     except XmlInputError:
         raise
     except etree.XMLSyntaxError as error:
-        raise XmlInputError("the file is not well-formed XML: %s" % error)
+        if not (fragments and "Extra content" in str(error)):
+            raise XmlInputError("the file is not well-formed XML: %s" % error)
+        prolog = _PROLOG.match(data).group(1)
+        return parse_bytes(prolog + b"<fragments>" + data[len(prolog):] + b"</fragments>",
+                           html)
     except (ValueError, etree.LxmlError) as error:
         raise XmlInputError("the file cannot be read as XML: %s" % error)
     expand_entities(root)
     return root
 
 
-def read(path):
+def read(path, fragments=False):
     """The root element of the XML file at path; only that file is opened."""
     try:
         with open(path, "rb") as stream:
             data = stream.read()
     except (IOError, OSError) as error:
         raise XmlInputError("the file %s cannot be read: %s" % (path, error.strerror or error))
-    return parse_bytes(data)
+    return parse_bytes(data, fragments=fragments)
 
 
 def _internal_entities(tree):
@@ -109,7 +120,7 @@ def _internal_entities(tree):
     if dtd is not None:
         for entity in dtd.iterentities():
             # Only internal text entities: an entity naming a file or address is never read.
-            if entity.content is not None and not entity.url:
+            if entity.content is not None and not getattr(entity, "system_url", None):
                 found[entity.name] = entity.content
     return found
 

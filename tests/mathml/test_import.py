@@ -323,3 +323,27 @@ def test_matrix_round_trip(tmp_path):
     mml.write_text(orlimo2mathml.createMml(str(source), True), encoding="utf-8")
     mathml2orlimo.createOrlimo_File(str(mml), str(back))
     assert lines_of(back) == ["‹1•2•3¶4•5•6›"]
+
+
+def test_exported_xhtml_imports_to_the_same_lines(program, tmp_path):
+    orlimo2mathml = pytest.importorskip("orlimo2mathml")
+    document = orlimodoc.Document()
+    document.open_text(1)
+    document.add_text_chars("Circles")
+    document.close_text()
+    document.add_line()
+    document.open_text()
+    document.add_text_chars("The area is ")
+    document.close_text()
+    mathml2orlimo.write_items(document, [191, 41, 1, 15])
+    document.open_text()
+    document.add_text_chars(".")
+    document.close_text()
+    document.add_line()
+    mathml2orlimo.write_items(document, [12, 47, 0x3000C, 15, 0x2000C, 64, 16])
+    source, page, back = tmp_path / "s.orlimo", tmp_path / "p.xhtml", tmp_path / "b.orlimo"
+    document.save(str(source))
+    page.write_text(orlimo2mathml.createXhtml(str(source)), encoding="utf-8")
+    assert program(page, back, 150) == []
+    assert lines_of(back) == ["«Circles»", "«The area is »~pr^2«.»", "#x÷2¤<=3"]
+    assert orlimodoc.load(str(back)).title_level(0, 1) == 1

@@ -525,22 +525,33 @@ def _declared_encoding(data):
 
 
 def _parse(data):
-    """The root of the XML (what could be read of a broken file), or None. Nothing outside the
-    file is read: no DTD, no external entity, no network."""
+    """The root of the XML, or None. A broken or cut file gives what stood before the fault,
+    as the editor reads it. Nothing outside the file is read: no DTD, no external entity, no
+    network."""
     import lxml.etree
-    parser = lxml.etree.XMLParser(recover=True, resolve_entities=False, no_network=True,
-                                  load_dtd=False, huge_tree=False, remove_comments=True,
-                                  remove_pis=True)
     if _declared_encoding(data) != "UTF-8":
         # The editor takes the bytes of any other file as they are (Windows-1252).
         if not _DECLARATION.match(data[:200]):
             data = re.sub(br"^\s*<\?xml[^>]*\?>", b"", data, 1)
             data = b'<?xml version="1.0" encoding="iso-8859-1"?>' + data
         data = re.sub(br'^(\s*<\?xml[^>]*?encoding\s*=\s*["\'])[^"\']*', br"\1iso-8859-1", data, 1)
+    parser = lxml.etree.XMLPullParser(events=("start",), resolve_entities=False,
+                                      no_network=True, load_dtd=False, huge_tree=False,
+                                      remove_comments=True, remove_pis=True)
+    root = None
     try:
-        return lxml.etree.fromstring(data, parser)
+        parser.feed(data)
+        for _, element in parser.read_events():
+            root = element if root is None else root
+        parser.close()
     except (lxml.etree.XMLSyntaxError, ValueError):
-        return None
+        pass
+    try:
+        for _, element in parser.read_events():
+            root = element if root is None else root
+    except (lxml.etree.XMLSyntaxError, ValueError):
+        pass
+    return root
 
 
 def _local(tag):
@@ -567,7 +578,7 @@ def _decode(text, utf8):
     """Character data as the editor holds it: a file not declared UTF-8 is Windows-1252."""
     if not utf8:
         text = "".join(orlimocode.ansi_char(ord(c)) if ord(c) < 256 else c for c in text)
-    return text.replace("&#160;", " ")
+    return text
 
 
 def load(path, dictionary=None):

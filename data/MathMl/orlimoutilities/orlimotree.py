@@ -685,3 +685,108 @@ def expressions(elements, blanks=3):
         current.append(e)
     out.append(current)
     return [x for x in out if any(e.id != SPACE_ID and e.marker != " " for e in x)]
+
+
+# ---------------------------------------------------------------------------------------
+# A document as paragraphs
+
+BLOCK_CLOSE = orlimocode.make_id(BLOCK, CLOSE)
+
+
+class Paragraph(object):
+    """One line of a document (with the lines a block opened on it spans): title_level (0 for
+    a line that is no title) and pieces, each ("text", characters), ("math", [Element]) for
+    one expression, or ("block", [[Element], ...]) for a block, one list per line."""
+    __slots__ = ("title_level", "pieces", "line")
+
+    def __init__(self, line):
+        self.line = line
+        self.title_level = 0
+        self.pieces = []
+
+    @property
+    def empty(self):
+        return not any(kind != "text" or text.strip() for kind, text in self.pieces)
+
+    def __repr__(self):
+        return "Paragraph(%d, %r)" % (self.title_level, self.pieces)
+
+
+def paragraphs(document, blanks=3):
+    """The document as paragraphs, one per line that holds something; text sections keep the
+    title level of their opening marker, mathematics is cut into expressions and a block is
+    one piece, however many lines it spans."""
+    out = []
+    in_text, level = False, 0
+    block, depth = None, 0
+    paragraph = None
+    math = []
+
+    def flush_math():
+        if math:
+            for expression in expressions(math, blanks):
+                paragraph.pieces.append(("math", expression))
+            del math[:]
+
+    def add_text(ch):
+        if paragraph.pieces and paragraph.pieces[-1][0] == "text":
+            paragraph.pieces[-1] = ("text", paragraph.pieces[-1][1] + ch)
+        else:
+            paragraph.pieces.append(("text", ch))
+
+    for number, line in enumerate(document.lines):
+        if block is not None:
+            block.append([])
+        else:
+            paragraph = Paragraph(number)
+            if in_text and level:
+                paragraph.title_level = level
+        for e in line:
+            if block is not None:
+                if e.id == BLOCK:
+                    depth += 1
+                elif e.id == BLOCK_CLOSE:
+                    depth -= 1
+                    if depth == 0:
+                        paragraph.pieces.append(("block", [_trimmed(l) for l in block]))
+                        block = None
+                        continue
+                block[-1].append(e)
+                continue
+            if e.is_text_open:
+                flush_math()
+                in_text, level = True, e.title_level
+                if level:
+                    paragraph.title_level = level
+            elif e.is_text_close:
+                in_text = False
+            elif in_text and (e.is_text_char or e.entry is None):
+                add_text(e.char)
+            elif e.id == BLOCK:
+                flush_math()
+                block, depth = [[]], 1
+            elif e.is_text_char:
+                flush_math()
+                add_text(e.char)
+            else:
+                math.append(e)
+        if block is None:
+            flush_math()
+            if not paragraph.empty:
+                out.append(paragraph)
+    if block is not None:
+        # A block never closed ends with the document.
+        paragraph.pieces.append(("block", [_trimmed(l) for l in block]))
+        out.append(paragraph)
+    return out
+
+
+def _trimmed(line):
+    """A line of a block without the blanks around it."""
+    blank = lambda e: e.id == SPACE_ID or (e.entry is None and e.char == " ")
+    first, last = 0, len(line)
+    while first < last and blank(line[first]):
+        first += 1
+    while last > first and blank(line[last - 1]):
+        last -= 1
+    return line[first:last]

@@ -41,6 +41,7 @@ NEWLINE = ("n",)
 
 # Element ids with a structural role here (ids are what documents store and never change).
 POWER, SUBSCRIPT, SUPERSCRIPT, ROOT, FRACTION, BINOMIAL = 1, 2, 3, 6, 12, 159
+SQUARE_ROOT = 13
 PARENS, BRACKETS, BRACES, ANGLES, ABSOLUTE = 50, 51, 52, 158, 157
 SUM, PRODUCT, INTEGRAL, LIMIT, LOG_BASE, LOG = 181, 183, 180, 182, 155, 153
 MATRIX, COLUMN, ROW = 160, 313, 314
@@ -91,7 +92,7 @@ OPENING_FENCES = {"(": PARENS, "[": BRACKETS, "{": BRACES, "\u27e8": ANGLES, "\u
                   "\u3008": ANGLES}
 CLOSING_FENCES = {")": PARENS, "]": BRACKETS, "}": BRACES, "\u27e9": ANGLES, "\u232a": ANGLES,
                   "\u3009": ANGLES}
-TOGGLING_FENCES = {"|": ABSOLUTE, "\u2223": ABSOLUTE, "\u2016": ABSOLUTE, "\u2225": ABSOLUTE}
+TOGGLING_FENCES = {"|": ABSOLUTE, "\u2223": ABSOLUTE, "\u2016": ABSOLUTE}
 # Accents over (or after) an operand: the element is written after it, except the vector.
 OVER_ACCENTS = {"\u00af": BAR, "\u203e": BAR, "\u0304": BAR, "_": BAR, "\u2015": BAR,
                 "^": HAT, "\u02c6": HAT, "\u0302": HAT, "~": TILDE, "\u02dc": TILDE,
@@ -325,6 +326,17 @@ class MathConverter(object):
                 items.extend(self.matrix(nodes[position + 1]))
                 position += 3
                 continue
+            # 1.5 × 10^-3: the times-ten-to-the-power element
+            if (position + 1 < len(nodes) and items
+                    and self._base_word(nodes[position]) in ("\u00d7", "\u22c5", "\u00b7")
+                    and local_name(nodes[position + 1]) == "msup"
+                    and len(_children(nodes[position + 1])) == 2
+                    and self._base_word(_children(nodes[position + 1])[0]) == "10"
+                    and orlimocode.is_number_part(self.dictionary.entry(items[-1])
+                                                  if isinstance(items[-1], int) else None)):
+                items += [TIMES_TEN] + self.node(_children(nodes[position + 1])[1])
+                position += 2
+                continue
             items.extend(self.node(nodes[position]))
             position += 1
         return items
@@ -361,12 +373,12 @@ class MathConverter(object):
         text = _text(n).strip()
         items = []
         for position, ch in enumerate(text):
-            if ch in ",\u2019'" and position > 0:
+            if ch in ",\u2019":
+                # 1,000 marks thousands; 3,14 is a decimal comma
                 rest = text[position + 1:]
                 digits = len(rest) - len(rest.lstrip("0123456789"))
-                if digits == 3 and text[position - 1].isdigit():
-                    items.append(THOUSANDS)
-                    continue
+                items.append(THOUSANDS if digits in (0, 3) else DECIMAL_POINT)
+                continue
             if ch == ".":
                 items.append(DECIMAL_POINT)
                 continue
@@ -417,7 +429,11 @@ class MathConverter(object):
                 + [self.close(kind)])
 
     def p_msqrt(self, n):
-        return [ROOT] + self.sequence(_children(n)) + [self.close(ROOT)]
+        radicand = self.sequence(_children(n))
+        # sqrt before one operand, the root with its extent marked around anything longer
+        if self.is_operand(radicand) and self.known(SQUARE_ROOT):
+            return [SQUARE_ROOT] + radicand
+        return [ROOT] + radicand + [self.close(ROOT)]
 
     def p_mroot(self, n):
         parts = _children(n)
@@ -427,7 +443,7 @@ class MathConverter(object):
                 + [self.close(ROOT)])
 
     def _base_word(self, base):
-        if local_name(base) in ("mi", "mo") and not _children(base):
+        if local_name(base) in ("mi", "mo", "mn") and not _children(base):
             return _text(base).strip()
         children = [c for c in _children(base) if local_name(c) not in SKIPPED]
         if local_name(base) in ("mrow", "mstyle") and len(children) == 1:

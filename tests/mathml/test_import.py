@@ -347,3 +347,54 @@ def test_exported_xhtml_imports_to_the_same_lines(program, tmp_path):
     assert program(page, back, 150) == []
     assert lines_of(back) == ["«Circles»", "«The area is »~pr^2«.»", "#x÷2¤<=3"]
     assert orlimodoc.load(str(back)).title_level(0, 1) == 1
+
+
+def element_in_context(entry, role):
+    """A short formula in which the element stands as it is used, or None."""
+    i, x, y = entry.id, 47, 48
+    close, sep = orlimocode.make_id(i, 2), orlimocode.make_id(i, 3)
+    return {
+        "mi": [i], "mn": [x, 53, i], "mo": [x, i, y], "function": [i, x], "prefix": [i, x],
+        "vector": [i, x], "postfix": [x, i], "script": [x, i], "accent": [x, i],
+        "fence": [i, x, close], "fraction": [i, x, sep, y, close],
+        "binomial": [i, x, sep, y, close], "root": [i, 16, sep, x, close], "sqrt": [i, x],
+        "power": [x, i, 15], "superscript": [x, i, 37, 53, 11, close],
+        "subscript": [x, i, 37, 53, 11, close], "bigop": [i, 24, sep, 25, close, x],
+        "limit": [i, x, 297, 10, close, x], "logbase": [i, 15, close, 21],
+        "timesten": [11, i, 18], "matrix": [i, 11, 313, 15, 314, 16, 313, 17, close],
+    }.get(role)
+
+
+def test_every_element_comes_back_from_its_presentation_mathml(tmp_path):
+    orlimo2mathml = pytest.importorskip("orlimo2mathml")
+    from orlimoutilities import elementsassociation
+    association = elementsassociation.current()
+    written = {}
+    for m in (association.of(i) for i in association.ids()):
+        if m.mml:
+            written.setdefault(m.mml, set()).add(m.id)
+    # One line per element, exported and imported at once: one formula per line each way.
+    cases, document = [], orlimodoc.Document()
+    for entry in orlimocode.elements():
+        mapping = association.of(entry.id)
+        items = element_in_context(entry, mapping.role) if mapping else None
+        if items is None:
+            continue    # separators, text and block: in the tests above
+        if cases:
+            document.add_line()
+        mathml2orlimo.write_items(document, items)
+        cases.append((entry, mapping, items))
+    source, mml, back = tmp_path / "e.orlimo", tmp_path / "e.mml", tmp_path / "b.orlimo"
+    document.save(str(source))
+    mml.write_text(orlimo2mathml.createMml(str(source), True), encoding="utf-8")
+    mathml2orlimo.createOrlimo_File(str(mml), str(back))
+    lines = orlimodoc.load(str(back)).lines
+    assert len(lines) == len(cases)
+    wrong = []
+    for (entry, mapping, items), line in zip(cases, lines):
+        ids = [e.id for e in line]
+        # Elements the export writes alike can only come back as one of them.
+        alike = written.get(mapping.mml, {entry.id})
+        if not any(ids == [j if k == entry.id else k for k in items] for j in alike):
+            wrong.append((entry.id, entry.name, ids))
+    assert wrong == []

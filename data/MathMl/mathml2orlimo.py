@@ -688,6 +688,10 @@ class ContentConverter(object):
             return items, self.ATOM
         if name == "cn":
             return self.number(n)
+        if name == "csymbol":
+            mapping = self.mapped("csymbol:" + _text(n).strip())
+            if mapping is not None and mapping.role in ("mi", "mo", "mn"):
+                return [mapping.id], self.ATOM
         if name in ("ci", "csymbol"):
             return self.p.p_mi(n), self.ATOM
         if name in self.CONSTANTS:
@@ -746,11 +750,17 @@ class ContentConverter(object):
             items += [DECIMAL_POINT] if ch == "." else self.p.char_items(ch)
         return items
 
-    def is_letter(self, items):
-        if len(items) != 1 or not isinstance(items[0], int):
+    def starts_operand(self, items):
+        """True when items start with a letter or a bracketing structure, which follow a
+        factor without a sign (2x, ab^2, 3(x+1)); a number or a function needs the sign."""
+        entry = self.p.dictionary.entry(items[0]) if items and isinstance(items[0], int) \
+            else None
+        if entry is None:
             return False
-        entry = self.p.dictionary.entry(items[0])
-        return entry is not None and entry.category == 0 and not orlimocode.is_number_part(entry)
+        if entry.category == 0:
+            return not orlimocode.is_number_part(entry)
+        return entry.kind == 1 and entry.base in (PARENS, BRACKETS, ABSOLUTE, FRACTION,
+                                                  BINOMIAL, ROOT)
 
     def wrap(self, part, need):
         items, precedence = part
@@ -808,8 +818,8 @@ class ContentConverter(object):
             items = []
             for position, part in enumerate(parts):
                 # 4ac, not 4*a*c: a letter after a number or a letter is multiplied unwritten
-                implicit = position and parts[position - 1][1] == self.ATOM and \
-                    self.is_letter(part[0])
+                implicit = position and parts[position - 1][1] >= self.POWER_ and \
+                    self.starts_operand(part[0])
                 items += ([] if not position or implicit else [TIMES]) + \
                     self.wrap(part, self.PRODUCT_)
             return items, self.PRODUCT_
@@ -875,11 +885,43 @@ class ContentConverter(object):
             if len(parts) == 1 and parts[0][1] == self.ATOM and op not in ("floor", "ceiling"):
                 return function + parts[0][0], self.PRODUCT_
             return function + self.fenced(PARENS, [p[0] for p in parts]), self.PRODUCT_
+        mapping = self.mapped("csymbol:" + _text(head).strip() if op == "csymbol" else op)
+        if mapping is not None and parts:
+            written = self.by_role(mapping, parts)
+            if written is not None:
+                return written
         # A function of the document's own (ci or csymbol) or an operator we have no
         # element for: its name, then its arguments in brackets.
         name_items = self.expr(head)[0] if op in ("ci", "csymbol", "apply") else \
             self.p.word_items(op)
         return name_items + self.fenced(PARENS, [p[0] for p in parts]), self.ATOM
+
+    def mapped(self, content):
+        """The element the mapping writes as this content operator or symbol (csymbol:NAME
+        for the program's own), or None."""
+        try:
+            found = elementsassociation.current().by_content(content)
+        except (IOError, OSError, ValueError):
+            return None
+        found = [m for m in found if self.p.known(m.id)]
+        return min(found, key=lambda m: m.id) if found else None
+
+    def by_role(self, mapping, parts):
+        """An applied operator written as its element is written (None: not by its role)."""
+        i, role, close = mapping.id, mapping.role, self.p.close(mapping.id)
+        if role == "mo" and len(parts) >= 2:
+            return self.joined([self.wrap(p, self.PRODUCT_) for p in parts], i), self.SUM_
+        if role in ("fraction", "binomial") and len(parts) == 2:
+            return [i] + parts[0][0] + [self.p.sep(i)] + parts[1][0] + [close], self.ATOM
+        if role in ("subscript", "superscript") and len(parts) == 2:
+            return self.wrap(parts[0], self.ATOM) + [i] + parts[1][0] + [close], self.ATOM
+        if role in ("postfix", "script", "accent") and len(parts) == 1:
+            return self.wrap(parts[0], self.ATOM) + [i], self.POWER_
+        if role in ("prefix", "function", "vector") and len(parts) == 1:
+            return [i] + self.wrap(parts[0], self.ATOM), self.PRODUCT_
+        if role == "fence":
+            return [i] + self.joined([p[0] for p in parts], COMMA) + [close], self.ATOM
+        return None
 
     def big(self, n, operator, parts):
         bvar = self.qualifier(n, "bvar")

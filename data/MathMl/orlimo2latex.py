@@ -45,19 +45,12 @@ class _Piece(object):
         self.text, self.sup, self.sub = text, False, False
 
 
-class _Writer(object):
+class _Writer(orlimotree.RowWalker):
     def row(self, items):
-        return _join(p.text for p in self.pieces(items))
-
-    def group(self, items):
-        return "{" + self.row(items) + "}"
+        return _join(p.text for p in self.walk(items))
 
     def pieces(self, items):
-        out = []
-        i = 0
-        while i < len(items):
-            i = self.item(items, i, out)
-        return out
+        return self.walk(items)
 
     def _script(self, out, mark, argument):
         """Puts ^{..} or _{..} on the last piece; a second script of the same kind goes on
@@ -74,28 +67,17 @@ class _Writer(object):
             last.sub = True
 
     def _next(self, items, i):
-        nxt = items[i + 1] if i + 1 < len(items) else None
-        if nxt is None:
-            return "", i + 1
-        if nxt.kind == "struct" and nxt.element.base == 50 and nxt.args:
-            return self.row(nxt.args[0]), i + 2
-        following = []
-        after = self.item(items, i + 1, following)
-        return _join(p.text for p in following), after
+        pieces, after = self.operand_after(items, i, unwrap=True)
+        return _join(p.text for p in pieces), after
 
-    def item(self, items, i, out):
-        item = items[i]
-        if item.kind == "number":
-            out.append(_Piece("".join(_mapping(e).latex or e.marker for e in item.elements)))
-        elif item.kind == "text":
-            out.append(_Piece("\\text{" + escape_text(item.text) + "}"))
-        elif item.kind == "matrix":
-            out.append(_Piece(self.matrix(item, "pmatrix")))
-        elif item.kind == "struct":
-            self.structure(item, out)
-        else:
-            return self.atom(items, i, out)
-        return i + 1
+    def number(self, item, out):
+        out.append(_Piece("".join(_mapping(e).latex or e.marker for e in item.elements)))
+
+    def text(self, item, out):
+        out.append(_Piece("\\text{" + escape_text(item.text) + "}"))
+
+    def matrix(self, item, out):
+        out.append(_Piece(self.environment(item, "pmatrix")))
 
     def atom(self, items, i, out):
         e = items[i].element
@@ -142,7 +124,7 @@ class _Writer(object):
             inner = item.args[0] if item.args else []
             environment = _MATRIX_ENVIRONMENTS.get(item.element.base)
             if len(inner) == 1 and inner[0].kind == "matrix" and environment:
-                out.append(_Piece(self.matrix(inner[0], environment)))
+                out.append(_Piece(self.environment(inner[0], environment)))
             else:
                 out.append(_Piece(m.latex_open + " " + first + " " + m.latex_close))
         elif role == "fraction":
@@ -180,7 +162,7 @@ class _Writer(object):
                 parts += [arg, marker.marker]
             out.append(_Piece(" ".join(parts)))
 
-    def matrix(self, item, environment):
+    def environment(self, item, environment):
         rows = [" & ".join(self.row(cell) for cell in row) for row in item.args]
         return "\\begin{%s}%s\\end{%s}" % (environment, " \\\\ ".join(rows), environment)
 

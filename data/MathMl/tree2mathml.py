@@ -40,24 +40,26 @@ def _empty():
 # ---------------------------------------------------------------------------------------
 # Presentation
 
-class _Presenter(object):
+class _Presenter(orlimotree.RowWalker):
     def row(self, items):
-        return _row(self.nodes(items))
+        return _row(self.walk(items))
 
     def nodes(self, items):
-        out = []
-        i = 0
-        while i < len(items):
-            i = self.item(items, i, out)
-        return out
+        return self.walk(items)
 
-    def _next(self, items, i):
+    def _next(self, items, i, unwrap=False):
         """The node of the item after i (an empty row at the end) and the index after it."""
-        if i + 1 < len(items):
-            following = []
-            after = self.item(items, i + 1, following)
-            return _row(following), after
-        return _empty(), i + 1
+        nodes, after = self.operand_after(items, i, unwrap)
+        return (_row(nodes) if nodes else _empty()), after
+
+    def number(self, item, out):
+        out.append(_token("mn", "".join(_mapping(e).mml or e.marker for e in item.elements)))
+
+    def text(self, item, out):
+        out.append(_token("mtext", item.text))
+
+    def matrix(self, item, out):
+        out.append(self.fenced_matrix(item, _mapping(item.element)))
 
     def _base(self, out):
         return out.pop() if out else _empty()
@@ -109,13 +111,7 @@ class _Presenter(object):
             out.append(node("mover", attributes={"accent": "true"},
                             children=[self._base(out), _token("mo", m.mml)]))
         elif role in ("vector", "sqrt", "power", "timesten"):
-            nxt = items[i + 1] if i + 1 < len(items) else None
-            if role in ("vector", "sqrt") and nxt is not None and nxt.kind == "struct" \
-                    and nxt.element.base == 50 and nxt.args:
-                # sqrt(x+1): the radical is the bracket.
-                operand, after = self.row(nxt.args[0]), i + 2
-            else:
-                operand, after = self._next(items, i)
+            operand, after = self._next(items, i, unwrap=role in ("vector", "sqrt"))
             if role == "vector":
                 out.append(node("mover", attributes={"accent": "true"},
                                 children=[operand, _token("mo", m.mml)]))

@@ -398,3 +398,19 @@ def test_every_element_comes_back_from_its_presentation_mathml(tmp_path):
         if not any(ids == [j if k == entry.id else k for k in items] for j in alike):
             wrong.append((entry.id, entry.name, ids))
     assert wrong == []
+
+
+@pytest.mark.parametrize("text, back", [(t, t) for t in ROUND_TRIPS] + [
+    ("2x+3y-z=0", "2x+3y-z=0"),
+    ("|x-1¦<=2", "|x-1¦<=2"),
+    ("n!>=2^n", "n!>=2^n"),
+    # a product of two functions keeps its sign: without it the first would take the rest
+    ("sin(x+y)=sinxcosy+cosxsiny", "sin(x+y)=sinx*cosy+cosx*siny"),
+])
+def test_document_to_content_mathml_and_back(text, back, tmp_path):
+    orlimo2mathml = pytest.importorskip("orlimo2mathml")
+    source = typed(text, tmp_path)
+    mml, target = tmp_path / "c.mml", tmp_path / "c.orlimo"
+    mml.write_text(orlimo2mathml.createMml(str(source), False), encoding="utf-8")
+    mathml2orlimo.createOrlimo_File(str(mml), str(target))
+    assert lines_of(target) == [back]

@@ -790,3 +790,51 @@ def _trimmed(line):
     while last > first and blank(line[last - 1]):
         last -= 1
     return line[first:last]
+
+
+class RowWalker(object):
+    """Writes a row of Items from left to right into a list. A writer says what each kind of
+    item becomes: number, text, matrix and structure take their item; atom takes the row and
+    the index, may use the items after it, and returns the index of the next item."""
+
+    def walk(self, items):
+        out = []
+        i = 0
+        while i < len(items):
+            i = self.item(items, i, out)
+        return out
+
+    def item(self, items, i, out):
+        item = items[i]
+        if item.kind == "atom":
+            return self.atom(items, i, out)
+        handler = {"number": self.number, "text": self.text, "matrix": self.matrix,
+                   "struct": self.structure}[item.kind]
+        handler(item, out)
+        return i + 1
+
+    def operand_after(self, items, i, unwrap=False):
+        """What the item after i writes, and the index after it. With unwrap, a parenthesis
+        there gives its content (sqrt(x+1) is the root of x+1)."""
+        if i + 1 >= len(items):
+            return [], i + 1
+        following = items[i + 1]
+        if unwrap and following.kind == "struct" and following.base == 50 and following.args:
+            return self.walk(following.args[0]), i + 2
+        out = []
+        return out, self.item(items, i + 1, out)
+
+    def atom(self, items, i, out):
+        raise NotImplementedError
+
+    def number(self, item, out):
+        raise NotImplementedError
+
+    def text(self, item, out):
+        raise NotImplementedError
+
+    def matrix(self, item, out):
+        raise NotImplementedError
+
+    def structure(self, item, out):
+        raise NotImplementedError

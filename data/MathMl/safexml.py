@@ -192,6 +192,26 @@ class ConfinedXHTMLParser(etree.XMLParser):
                       dtd_validation=False, attribute_defaults=False)
         etree.XMLParser.__init__(self, *args, **kwargs)
         self.set_element_class_lookup(lxml.html.HtmlElementClassLookup())
+        self.resolvers.add(_DocumentResolver())
+
+
+class _DocumentResolver(etree.Resolver):
+    """With no DTD and no entity loaded, the only file such a parser is asked for is the
+    document it parses: read here, with its named entities (&nbsp;, &alpha;) made characters,
+    so that a page without a DOCTYPE that uses them still reads."""
+
+    def resolve(self, url, pubid, context):
+        if pubid or not url:
+            return None
+        path = url
+        if path.startswith("file:"):
+            from urllib.parse import unquote, urlparse
+            path = unquote(urlparse(path).path)
+        if "://" in path or not os.path.isfile(path):
+            return None
+        with open(path, "rb") as stream:
+            data = stream.read()
+        return self.resolve_string(_substitute_named(data), context, base_url=url)
 
 
 def _html_parser_base():

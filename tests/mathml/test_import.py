@@ -414,3 +414,16 @@ def test_document_to_content_mathml_and_back(text, back, tmp_path):
     mml.write_text(orlimo2mathml.createMml(str(source), False), encoding="utf-8")
     mathml2orlimo.createOrlimo_File(str(mml), str(target))
     assert lines_of(target) == [back]
+
+
+def test_hand_written_page_with_entities_and_no_doctype(program, tmp_path):
+    target = tmp_path / "notes.orlimo"
+    assert program(FIXTURES / "xhtml" / "notes.xhtml", target) == []
+    assert lines_of(target) == [
+        "«Rules of powers»",
+        "«1. Multiply: »a^m*a^n",
+        "«2. Divide & conquer»",
+        "«angle | »~q",
+        "x$e$N",
+    ]
+    assert orlimodoc.load(str(target)).title_level(0, 1) == 3

@@ -105,7 +105,7 @@ BIG_OPERATORS = {SUM, PRODUCT, INTEGRAL}
 WRAPPERS = frozenset(["math", "mrow", "mstyle", "mpadded", "merror", "mscarries", "mstack",
                       "msrow", "mlongdiv", "menclose", "mtd", "none", "maligngroup"])
 SKIPPED = frozenset(["annotation", "annotation-xml", "mphantom", "mspace", "malignmark",
-                     "mprescripts", "mglyph", "mlabeledtr_label"])
+                     "mprescripts", "mglyph"])
 
 
 _TOKEN_ROLES = ("mi", "mo", "function", "prefix", "postfix")
@@ -187,11 +187,20 @@ class MathConverter(object):
             return []
         id_ = self.tokens.get(ch, CHARACTERS.get(ch))
         if id_ is not None and self.known(id_):
-            return [id_]
+            return self.whole(id_)
         entry = self.dictionary.char_entry(ch)
         if entry is not None:
-            return [entry.id]
+            return self.whole(entry.id)
         return self.unknown(ch)
+
+    def whole(self, id_):
+        """An element met as a single token: a structure (a sum without limits, lim alone)
+        is closed at once, so that the line stays balanced; brackets pair up elsewhere."""
+        entry = self.dictionary.entry(id_)
+        if (entry is not None and entry.kind == 1 and entry.structure_type != 0
+                and entry.base not in (PARENS, BRACKETS, BRACES, ANGLES, ABSOLUTE)):
+            return [id_, self.close(id_)]
+        return [id_]
 
     def unknown(self, ch):
         """A character without element: typed as it is when the editor's code page has it,
@@ -213,10 +222,10 @@ class MathConverter(object):
         if len(word) > 1:
             id_ = self.tokens.get(word)
             if id_ is not None and self.known(id_):
-                return [id_]
+                return self.whole(id_)
             entry = self.dictionary.by_marker(word)
             if entry is not None and entry.kind in (0, 1):
-                return [entry.id]
+                return self.whole(entry.id)
         items = []
         for ch in word:
             items.extend(self.char_items(ch))
@@ -407,7 +416,7 @@ class MathConverter(object):
             return [id_]
         id_ = self.tokens.get(text, CHARACTERS.get(text))
         if id_ is not None and self.known(id_):
-            return [id_]
+            return self.whole(id_)
         return self.word_items(text)
 
     def _starts_group(self, n):

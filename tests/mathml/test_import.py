@@ -427,3 +427,24 @@ def test_hand_written_page_with_entities_and_no_doctype(program, tmp_path):
         "x$e$N",
     ]
     assert orlimodoc.load(str(target)).title_level(0, 1) == 3
+
+
+@pytest.mark.parametrize("mathml, line", [
+    ("<mo>∑</mo><mi>a</mi>", "sumºa"),                         # no limits: still closed
+    ("<mi>lim</mi><mi>f</mi>", "lim¯f"),
+    ("<mover><mo>∫</mo><mi>b</mi></mover><mi>f</mi>", "int£b¥f"),
+    ("<mo>[</mo><mn>0</mn><mo>,</mo><mn>1</mn><mo>)</mo>", "[0,1)"),
+    ("<mn>1,000.5</mn><mo>+</mo><mn>3,14</mn>", "1’000.5+3.14"),
+    ("<mn>2.5</mn><mo>×</mo><msup><mn>10</mn><mrow><mo>−</mo><mn>3</mn></mrow></msup>",
+     "2.5€-3"),
+    ("<mi>x</mi><mo>⊗</mo><mi>y</mi>", "x«circled times»y"),  # named, not lost
+    ("<msup><mrow><mi>a</mi><mo>+</mo><mi>b</mi></mrow><mn>2</mn></msup>", "(a+b)^2"),
+    ("<msup><mi>A</mi><mo>T</mo></msup><mo>+</mo><msup><mi>T</mi><mi>T</mi></msup>",
+     "A@T+T^T"),
+])
+def test_odd_formulas(mathml, line, tmp_path):
+    source, target = tmp_path / "o.mml", tmp_path / "o.orlimo"
+    source.write_text('<math xmlns="http://www.w3.org/1998/Math/MathML">%s</math>' % mathml,
+                      encoding="utf-8")
+    mathml2orlimo.createOrlimo_File(str(source), str(target))
+    assert lines_of(target) == [line]

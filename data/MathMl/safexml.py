@@ -188,8 +188,10 @@ class ConfinedXHTMLParser(etree.XMLParser):
 
     def __init__(self, *args, **kwargs):
         import lxml.html
+        # Comments and processing instructions carry nothing a document keeps.
         kwargs.update(load_dtd=False, no_network=True, resolve_entities=False, huge_tree=False,
-                      dtd_validation=False, attribute_defaults=False)
+                      dtd_validation=False, attribute_defaults=False, remove_comments=True,
+                      remove_pis=True)
         etree.XMLParser.__init__(self, *args, **kwargs)
         self.set_element_class_lookup(lxml.html.HtmlElementClassLookup())
         self.resolvers.add(_DocumentResolver())

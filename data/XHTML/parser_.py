@@ -246,8 +246,16 @@ class XHTML_Parser(object):
         return self.current if self.current is not None else self._paragraph()
 
     def _text(self, text):
-        if text:
-            self._target().add_text(text)
+        if not text:
+            return
+        target = self._target()
+        if not target.preformatted:
+            target.add_text(text)
+            return
+        for position, part in enumerate(text.replace("\r\n", "\n").split("\n")):
+            if position:
+                target.break_line()
+            target.add_text(part)
 
     def _walk(self, node):
         self._text(node.text)

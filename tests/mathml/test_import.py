@@ -448,3 +448,23 @@ def test_odd_formulas(mathml, line, tmp_path):
                       encoding="utf-8")
     mathml2orlimo.createOrlimo_File(str(source), str(target))
     assert lines_of(target) == [line]
+
+
+def test_page_layout_becomes_lines(program, tmp_path):
+    source, target = tmp_path / "l.xhtml", tmp_path / "l.orlimo"
+    math = '<math xmlns="http://www.w3.org/1998/Math/MathML"%s><mi>%s</mi></math>'
+    source.write_text(
+        '<html xmlns="http://www.w3.org/1999/xhtml"><body>'
+        '<p>Before %s after.<br/>Next <b>bold</b></p>'
+        '<pre>  keep\n    this</pre>'
+        '<ol><li>one</li><li>two</li></ol>'
+        '<p>%s %s</p><p>  </p></body></html>'
+        % (math % (' display="block"', "a"), math % ("", "x"), math % ("", "y")),
+        encoding="utf-8")
+    program(source, target)
+    assert lines_of(target) == [
+        "«Before»", "a", "«after.", "Next bold»",      # a display formula has its own line
+        "«  keep", "    this»",
+        "«1. one»", "«2. two»",
+        "x y",                                          # two formulas: two expressions
+    ]

@@ -304,22 +304,39 @@ class Document(object):
         for child in root:
             name = _local(child.tag).lower() if isinstance(child.tag, str) else ""
             if name == "math":
-                for e in child:
-                    if not isinstance(e.tag, str):
-                        continue
-                    sub = _local(e.tag).lower()
-                    if sub == "element":
-                        id_ = _int(_attr(e, "id") or "0") or 0
-                        if id_ > 0:
-                            self.add_id(id_)
-                        else:
-                            self.type_math(_decode(_attr(e, "char") or "", utf8))
-                    elif sub == "newline":
-                        self.add_line()
+                self._read_math(child, utf8)
             elif name == "text":
                 self._read_text(child, utf8)
         self.finish()
         return self
+
+    def _read_math(self, node, utf8):
+        entries = self.dictionary._by_id
+        text_name = "text"
+        for e in node:
+            tag = e.tag
+            if tag != "element" and tag != "newline":
+                tag = _local(tag).lower() if isinstance(tag, str) else ""
+            if tag == "element":
+                raw = e.get("id")
+                if raw is None:
+                    raw = _attr(e, "id")
+                id_ = (int(raw) if raw.isdigit() else (_int(raw) or 0)) if raw else 0
+                if id_ > 0:
+                    entry = entries.get(id_)
+                    if entry is not None and entry.name != text_name:
+                        line = self.lines[-1]
+                        if len(line) >= MAX_LINE_ELEMENTS:
+                            self.add_line()
+                            line = self.lines[-1]
+                        line.append(Element(id_, "", entry))
+                else:
+                    chars = e.get("char")
+                    if chars is None:
+                        chars = _attr(e, "char") or ""
+                    self.type_math(_decode(chars, utf8))
+            elif tag == "newline":
+                self.add_line()
 
     def _read_text(self, node, utf8):
         self.open_text()
@@ -535,9 +552,14 @@ def _parse(data):
             data = re.sub(br"^\s*<\?xml[^>]*\?>", b"", data, 1)
             data = b'<?xml version="1.0" encoding="iso-8859-1"?>' + data
         data = re.sub(br'^(\s*<\?xml[^>]*?encoding\s*=\s*["\'])[^"\']*', br"\1iso-8859-1", data, 1)
-    parser = lxml.etree.XMLPullParser(events=("start",), resolve_entities=False,
-                                      no_network=True, load_dtd=False, huge_tree=False,
-                                      remove_comments=True, remove_pis=True)
+    options = dict(resolve_entities=False, no_network=True, load_dtd=False, huge_tree=False,
+                   remove_comments=True, remove_pis=True)
+    try:
+        return lxml.etree.fromstring(data, lxml.etree.XMLParser(**options))
+    except (lxml.etree.XMLSyntaxError, ValueError):
+        pass
+    # Broken: read again step by step, keeping every element begun before the fault.
+    parser = lxml.etree.XMLPullParser(events=("start",), **options)
     root = None
     try:
         parser.feed(data)

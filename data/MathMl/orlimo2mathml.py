@@ -10,8 +10,6 @@
     mathml_of(document, presentation=True) -> [Element]
     xhtml_of(document, title=None) -> str
 """
-import os
-
 from orlimoutilities import orlimodoc, orlimotree, xmlmanage
 import tree2mathml
 

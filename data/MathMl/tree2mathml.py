@@ -10,13 +10,11 @@
 Elements are lists of orlimodoc.Element; the results are xml.etree.ElementTree elements
 without namespace inside a <math> that declares the MathML namespace.
 """
-from orlimoutilities import orlimocode, orlimotree, orlimocode_interface, xmlmanage
-from orlimoutilities.orlimotree import Item
+from orlimoutilities import orlimotree, orlimocode_interface, xmlmanage
 
 node = xmlmanage.node
 
 APPLY_FUNCTION = "\u2061"
-INVISIBLE_TIMES = "\u2062"
 
 
 def _mapping(element):

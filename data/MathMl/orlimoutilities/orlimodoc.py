@@ -29,6 +29,7 @@ import os
 import re
 import tempfile
 
+from utilities import ElementTree_
 from orlimoutilities import orlimocode
 from orlimoutilities.orlimocode import SPACE_ID, PLAIN_CHAR_ID, TEXT_CHAR_ID
 
@@ -545,35 +546,13 @@ def _parse(data):
     """The root of the XML, or None. A broken or cut file gives what stood before the fault,
     as the editor reads it. Nothing outside the file is read: no DTD, no external entity, no
     network."""
-    import lxml.etree
     if _declared_encoding(data) != "UTF-8":
         # The editor takes the bytes of any other file as they are (Windows-1252).
         if not _DECLARATION.match(data[:200]):
             data = re.sub(br"^\s*<\?xml[^>]*\?>", b"", data, 1)
             data = b'<?xml version="1.0" encoding="iso-8859-1"?>' + data
         data = re.sub(br'^(\s*<\?xml[^>]*?encoding\s*=\s*["\'])[^"\']*', br"\1iso-8859-1", data, 1)
-    options = dict(resolve_entities=False, no_network=True, load_dtd=False, huge_tree=False,
-                   remove_comments=True, remove_pis=True)
-    try:
-        return lxml.etree.fromstring(data, lxml.etree.XMLParser(**options))
-    except (lxml.etree.XMLSyntaxError, ValueError):
-        pass
-    # Broken: read again step by step, keeping every element begun before the fault.
-    parser = lxml.etree.XMLPullParser(events=("start",), **options)
-    root = None
-    try:
-        parser.feed(data)
-        for _, element in parser.read_events():
-            root = element if root is None else root
-        parser.close()
-    except (lxml.etree.XMLSyntaxError, ValueError):
-        pass
-    try:
-        for _, element in parser.read_events():
-            root = element if root is None else root
-    except (lxml.etree.XMLSyntaxError, ValueError):
-        pass
-    return root
+    return ElementTree_.salvage(data)
 
 
 def _local(tag):

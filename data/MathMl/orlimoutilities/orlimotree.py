@@ -100,11 +100,6 @@ def internal(id_, marker="", name=None):
     return Element(id_, entry=entry)
 
 
-def _dictionary_copy(id_):
-    e = Element.of_id(id_)
-    return e
-
-
 def _wanted(p, backward):
     t = p.structure_type
     k = p.kind

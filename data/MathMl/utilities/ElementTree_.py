@@ -4,6 +4,9 @@ or very large tree is refused by the parser's own limits.
 
     parse(path) -> root element (lxml)            raises XMLError
     fromstring(text) -> root element (lxml)       raises XMLError
+    salvage(data) -> root element or None         what stood before a fault of a broken or
+                                                  cut text (bytes), as a forgiving reader
+                                                  keeps it
     local(tag) -> str                             a tag without namespace or prefix
     children(node, name) -> [element]             child elements of that local name
     iter_local(root, name) -> iterator            descendants of that local name
@@ -16,10 +19,33 @@ class XMLError(Exception):
     pass
 
 
+_OPTIONS = dict(resolve_entities=False, no_network=True, load_dtd=False, huge_tree=False,
+                remove_comments=True, remove_pis=True)
+
+
 def _parser():
-    return lxml.etree.XMLParser(resolve_entities=False, no_network=True, load_dtd=False,
-                                dtd_validation=False, huge_tree=False, remove_comments=True,
-                                remove_pis=True)
+    return lxml.etree.XMLParser(dtd_validation=False, **_OPTIONS)
+
+
+def salvage(data):
+    try:
+        return lxml.etree.fromstring(data, _parser())
+    except (lxml.etree.XMLSyntaxError, ValueError):
+        pass
+    # Broken: read again step by step, keeping every element begun before the fault.
+    parser = lxml.etree.XMLPullParser(events=("start",), **_OPTIONS)
+    try:
+        parser.feed(data)
+        parser.close()
+    except (lxml.etree.XMLSyntaxError, ValueError):
+        pass
+    root = None
+    try:
+        for _, element in parser.read_events():
+            root = element if root is None else root
+    except (lxml.etree.XMLSyntaxError, ValueError):
+        pass
+    return root
 
 
 def fromstring(text):

@@ -21,6 +21,12 @@ Two views of the same elements (lists of `orlimodoc.Element`):
         a run of mathematics cut into expressions at the expression separator and at runs
         of three or more blanks.
 
+    paragraphs(document) -> [Paragraph]
+        a document line by line: title_level and pieces ("text", characters),
+        ("math", [Element]) one per expression, ("block", [[Element], ...]) a block of lines.
+
+    RowWalker: the walk of a row of Items that the MathML and LaTeX writers share.
+
     find_partner(elements, index, backward) -> index or -1
 """
 if __name__ != "orlimoutilities.orlimotree":

@@ -85,7 +85,8 @@ class _Writer(orlimotree.RowWalker):
         role = m.role
         latex = m.latex if m.latex is not None else e.marker
         if role in ("script", "postfix") and latex.startswith("^"):
-            self._script(out, "^", latex[1:].strip("{}") if latex.startswith("^{") else latex[1:])
+            braced = latex.startswith("^{") and latex.endswith("}")
+            self._script(out, "^", latex[2:-1] if braced else latex[1:])
         elif role == "script":
             if out:
                 out[-1].text += latex

@@ -158,4 +158,14 @@ def test_every_element_exports_well_formed_mathml_and_latex(entry):
         ET.fromstring(text)
         if form and mapping.mml and mapping.role not in ("mn",):
             assert mapping.mml in text, entry.name
-    assert orlimo2latex.latex(line)
+    latex = orlimo2latex.latex(line)
+    assert latex and _braces_balance(latex), (entry.name, latex)
+
+
+def _braces_balance(latex):
+    depth = 0
+    for token in latex.replace("\\\\", "").replace("\\{", "").replace("\\}", ""):
+        depth += {"{": 1, "}": -1}.get(token, 0)
+        if depth < 0:
+            return False
+    return depth == 0

@@ -15,6 +15,7 @@ from orlimoutilities import orlimotree, orlimocode_interface, xmlmanage
 node = xmlmanage.node
 
 APPLY_FUNCTION = "\u2061"
+INVISIBLE_TIMES = "\u2062"
 
 
 def _mapping(element):
@@ -40,10 +41,12 @@ def _empty():
 
 class _Presenter(orlimotree.RowWalker):
     def row(self, items):
-        return _row(self.walk(items))
+        return _row(self.nodes(items))
 
-    def nodes(self, items):
-        return self.walk(items)
+    def walk(self, items):
+        return _with_invisible_times(orlimotree.RowWalker.walk(self, items))
+
+    nodes = walk
 
     def _next(self, items, i, unwrap=False):
         """The node of the item after i (an empty row at the end) and the index after it."""
@@ -213,6 +216,47 @@ class _Presenter(orlimotree.RowWalker):
     def fenced_matrix(self, item, m):
         return node("mrow", children=[_token("mo", m.open or "("), self.table(item),
                                       _token("mo", m.close or ")")])
+
+
+_OPENING_FENCES = frozenset("([{|\u27e8")
+_SCRIPTS = frozenset(["msup", "msub", "msubsup", "mover"])
+
+
+def _is_fence(n):
+    return n.tag == "mrow" and len(n) >= 2 and n[0].tag == "mo" and n[0].text in _OPENING_FENCES
+
+
+def _ends_operand(n):
+    if n.tag == "mi":
+        return len(n.text or "") == 1        # sin, lim, log are names, not factors
+    if n.tag in ("mn", "mfrac", "msqrt", "mroot"):
+        return True
+    if n.tag in _SCRIPTS:
+        return _ends_operand(n[0]) or _is_fence(n[0])
+    return _is_fence(n)
+
+
+def _starts_operand(n):
+    if n.tag in ("mi", "mn", "mfrac", "msqrt", "mroot"):
+        return True
+    if n.tag in _SCRIPTS or n.tag in ("munder", "munderover"):
+        return n[0].tag in ("mi", "mn") or _is_fence(n[0]) or (n[0].tag == "mo" and n.tag != "mover")
+    return False
+
+
+def _with_invisible_times(nodes):
+    """Marks the products written without a sign (2a, 3 sin x, (a+b)(a-b)) with the invisible
+    times, as MathML asks, so that a reader hears a product. A bracket after a letter may be a
+    function's argument, f(x), and is left unmarked."""
+    out = []
+    for n in nodes:
+        if out:
+            before = out[-1]
+            if _ends_operand(before) and (_starts_operand(n) or (_is_fence(n) and (
+                    before.tag == "mn" or _is_fence(before)))):
+                out.append(_token("mo", INVISIBLE_TIMES))
+        out.append(n)
+    return out
 
 
 def presentation(elements):

@@ -16,12 +16,12 @@ TITLES = str(fixture("export/titles.orlimo"))
 # The lines of formulas.orlimo, as presentation MathML.
 PRESENTATION = [
     ("quadratic formula", "mrow(mi:x mo:= mfrac(mrow(mo:− mi:b mo:± msqrt(mrow(msup(mi:b mn:2) "
-     "mo:− mn:4 mi:a mo:⋅ mi:c))) mrow(mn:2 mi:a)))"),
+     "mo:− mn:4 mo:\u2062 mi:a mo:⋅ mi:c))) mrow(mn:2 mo:\u2062 mi:a)))"),
     ("binomial theorem", "mrow(msup(mrow(mo:( mrow(mi:a mo:+ mi:b) mo:)) mi:n) mo:= "
      "munderover(mo:∑ mrow(mi:k mo:= mn:0) mi:n) mrow(mo:( mfrac(mi:n mi:k) mo:)) "
-     "msup(mi:a mrow(mi:n mo:− mi:k)) msup(mi:b mi:k))"),
-    ("definite integral", "mrow(msubsup(mo:∫ mn:0 mn:1) msup(mi:x mn:2) mi:d mi:x mo:= "
-     "mfrac(mn:1 mn:3))"),
+     "mo:\u2062 msup(mi:a mrow(mi:n mo:− mi:k)) mo:\u2062 msup(mi:b mi:k))"),
+    ("definite integral", "mrow(msubsup(mo:∫ mn:0 mn:1) msup(mi:x mn:2) mo:\u2062 mi:d "
+     "mo:\u2062 mi:x mo:= mfrac(mn:1 mn:3))"),
     ("limit", "mrow(munder(mi:lim mrow(mi:x mo:→ mn:0)) mfrac(mrow(mi:sin mo:\u2061 mi:x) mi:x) "
      "mo:= mn:1)"),
     ("2x3 matrix", "mrow(mi:A mo:= mrow(mo:( mtable(mtr(mtd(mn:1) mtd(mn:2) mtd(mn:3)) "
@@ -80,6 +80,10 @@ def test_scripts_functions_and_signs(typed):
         ("a-b-c", None, None, "apply(minus apply(minus ci:a ci:b) ci:c)"),
         ("sin x/2", None, None, "apply(sin apply(divide ci:x cn:2))"),
         ("f''", "msup(mi:f mo:″)", "f''", None),
+        # Products written without a sign are marked; a bracket after a letter is not.
+        ("2(x)3sin x", "mrow(mn:2 mo:\u2062 mrow(mo:( mi:x mo:)) mo:\u2062 mn:3 mo:\u2062 "
+         "mi:sin mo:\u2061 mi:x)", None, None),
+        ("f(x)", "mrow(mi:f mrow(mo:( mi:x mo:)))", None, None),
         ("logb 2§ 8", "mrow(msub(mi:log mn:2) mo:\u2061 mn:8)", "\\log_{2}8",
          "apply(log logbase(cn:2) cn:8)"),
         ("|‹1{id:313}2{id:314}3{id:313}4›¦", None,

@@ -232,10 +232,21 @@ class Table(object):
         return self.forms.get(orlimocode.base_of(id_))
 
 
+def _width(text):
+    try:
+        width = int(text.strip())
+    except ValueError:
+        return DEFAULT_WIDTH
+    return width if 10 <= width <= 1000 else DEFAULT_WIDTH
+
+
 def read_line_width(program_dir=PROGRAM_DIR):
-    """SixDotsLineWidth from the program's settings file (where the editor keeps it: the
+    """The braille line width: ORLIMO_SIXDOTS_WIDTH when set (orlimo-tool braille --width),
+    else SixDotsLineWidth from the program's settings file (where the editor keeps it: the
     program folder when it is a writable portable copy, else the user's configuration
     folder); the default when it is absent or not a sensible number."""
+    if os.environ.get("ORLIMO_SIXDOTS_WIDTH"):
+        return _width(os.environ["ORLIMO_SIXDOTS_WIDTH"])
     candidates = [_find_no_case(program_dir, "ORLIMO.CFG")]
     config = os.environ.get("XDG_CONFIG_HOME") or os.path.join(os.path.expanduser("~"), ".config")
     candidates.append(_find_no_case(os.path.join(config, "orlimo"), "ORLIMO.CFG"))
@@ -255,11 +266,7 @@ def read_line_width(program_dir=PROGRAM_DIR):
                 elif section.lower() == "orlimo" and "=" in line:
                     key, value = line.split("=", 1)
                     if key.strip().lower() == "sixdotslinewidth":
-                        try:
-                            width = int(value.strip())
-                        except ValueError:
-                            return DEFAULT_WIDTH
-                        return width if 10 <= width <= 1000 else DEFAULT_WIDTH
+                        return _width(value)
         return DEFAULT_WIDTH
     return DEFAULT_WIDTH
 
@@ -354,6 +361,7 @@ def is_simple(item_list):
 
 
 POWER, SUPERSCRIPT, SUBSCRIPT, FRACTION, SQUARE_ROOT, ROOT = 1, 3, 2, 12, 13, 6
+BIG_OPERATORS = frozenset([180, 181, 183])
 
 
 def operand_after(items, i, signs=True):
@@ -457,12 +465,6 @@ class ToBraille6Points(object):
     def number(self, elements):
         return self.table.sign("number") + self.digits(number_text(elements))
 
-    def form(self, element, field="dots"):
-        form = self.table.form(element.id)
-        if form is None:
-            return None
-        return getattr(form, field)
-
     def atom(self, writer, items, i, out):
         """A single marker: the power and the square root with the operand after them, a letter
         with its capital and letter signs, any other sign from the table; a character without
@@ -562,6 +564,8 @@ class ToBraille6Points(object):
     def structure_text(self, form, item, parts):
         if form is None:
             return "".join(parts)
+        if item.base in BIG_OPERATORS and not any(parts):
+            return form.open or ""
         seps = [form.sep or "", form.sep2 or form.sep or ""]
         text = form.open or form.dots or ""
         for n, part in enumerate(parts):

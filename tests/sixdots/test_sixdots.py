@@ -187,3 +187,14 @@ def test_line_width_from_the_settings_file(tmp_path, monkeypatch):
     assert orlimo2seipt.read_line_width(str(tmp_path)) == 40
     (tmp_path / "ORLIMO.CFG").unlink()
     assert orlimo2seipt.read_line_width(str(tmp_path)) == 40
+
+
+def test_width_given_to_the_tool_wins(tmp_path, monkeypatch):
+    (tmp_path / "ORLIMO.CFG").write_text("[Orlimo]\nSixDotsLineWidth=32\n")
+    monkeypatch.setenv("ORLIMO_SIXDOTS_WIDTH", "60")
+    assert orlimo2seipt.read_line_width(str(tmp_path)) == 60
+
+
+@pytest.mark.parametrize("code,expected", [("es", "45 234 24"), ("it", "46 234 24")])
+def test_sum_without_limits_is_its_sign(code, expected):
+    assert braille_dots(code, "sumªº i") == expected

@@ -13,5 +13,6 @@ void RegisterCalculatorCommands(TOrlimoMainForm& frame, TCommandTable& table);
 void RegisterStructureCommands(TOrlimoMainForm& frame, TCommandTable& table);
 void RegisterSearchCommands(TOrlimoMainForm& frame, TCommandTable& table);
 void RegisterMatrixCommands(TOrlimoMainForm& frame, TCommandTable& table);
+void RegisterSixDotsCommands(TOrlimoMainForm& frame, TCommandTable& table);
 
 }  // namespace orlimo

@@ -106,6 +106,7 @@ void TOrlimoMainForm::RegisterCommands() {
   RegisterStructureCommands(*this, CommandTable);
   RegisterSearchCommands(*this, CommandTable);
   RegisterMatrixCommands(*this, CommandTable);
+  RegisterSixDotsCommands(*this, CommandTable);
   CommandTable.AddCondition("Opened", [this] { return Opened(); });
 }
 

@@ -14,7 +14,6 @@ inline constexpr std::string_view PendingCommands[] = {
     "ConfigureToolBar",
     "ExportMathMlContent",
     "ExportMathMlPresentation",
-    "ExportSixDots",
     "ExportXHTML",
     "Graphic",
     "GraphicInBrowser",
@@ -24,7 +23,6 @@ inline constexpr std::string_view PendingCommands[] = {
     "SHMathToolBar",
     "SHToolBar",
     "ShowMatrix",
-    "SixDots",
 };
 
 }  // namespace orlimo

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "BrailleCommand.h"
 #include "CalcCommands.h"
 #include "DictCommand.h"
 #include "DocumentCommands.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
   // New commands are added here; their options live with them.
   const TCommand commands[] = {DictCommand,        TypeCommand,      TextCommand, IdsCommand,
                                ExpressionsCommand, RoundtripCommand, CalcCommand, TreeCommand,
-                               SpeechCommand,      FindCommand,      MatrixCommand};
+                               SpeechCommand,      FindCommand,      MatrixCommand,
+                               BrailleCommand};
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   return RunTool(arguments, commands, std::cout, std::cerr);
 }

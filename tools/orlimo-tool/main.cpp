@@ -5,6 +5,7 @@
 
 #include "BrailleCommand.h"
 #include "CalcCommands.h"
+#include "ConversionCommands.h"
 #include "DictCommand.h"
 #include "DocumentCommands.h"
 #include "FindCommand.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   const TCommand commands[] = {DictCommand,        TypeCommand,      TextCommand, IdsCommand,
                                ExpressionsCommand, RoundtripCommand, CalcCommand, TreeCommand,
                                SpeechCommand,      FindCommand,      MatrixCommand,
+                               MathmlCommand,      XhtmlCommand,     LatexCommand,     ImportCommand,
                                BrailleCommand};
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   return RunTool(arguments, commands, std::cout, std::cerr);

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include <unistd.h>
+
+#include "errors/Log.h"
 #include "model/ElementDictionary.h"
 
 namespace orlimo::fuzz {
@@ -15,6 +19,30 @@ void LoadDictionaryOnce() {
   }();
   (void)loaded;
   Check(TextOpenId() > 0, "the fuzz dictionary has a text element");
+}
+
+void SilenceLog() {
+  static const bool silenced = [] {
+    ResetAppLog("/dev/null");
+    return true;
+  }();
+  (void)silenced;
+}
+
+std::filesystem::path ScratchFile(std::string_view name) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path folder = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+  // Removed when the process ends.
+  static struct TScratch {
+    std::vector<fs::path> Files;
+    ~TScratch() {
+      std::error_code ignored;
+      for (const fs::path& file : Files) fs::remove(file, ignored);
+    }
+  } scratch;
+  scratch.Files.push_back(folder / ("orlimo-fuzz-" + std::to_string(getpid()) + "-" + std::string(name)));
+  return scratch.Files.back();
 }
 
 void Check(bool condition, const char* what) {

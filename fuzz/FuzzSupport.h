@@ -2,6 +2,7 @@
 // What every document fuzz target shares: the fixture dictionary and the checks a loaded
 // document must pass. A failed check aborts, which the fuzzer and the replay report.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,13 @@ namespace orlimo::fuzz {
 
 // Loads the small test dictionary once (code "t": ASCII and a few Latin-1 markers).
 void LoadDictionaryOnce();
+
+// The program's log goes nowhere: readers note every bad value they meet.
+void SilenceLog();
+
+// A file of this process for targets that read through a file (in memory where there is
+// such a folder); `name` tells the targets apart.
+std::filesystem::path ScratchFile(std::string_view name);
 
 // Stops the run with a message when the condition does not hold.
 void Check(bool condition, const char* what);

@@ -175,21 +175,29 @@ bool TIniConfig::SetValue(const std::string& name, const std::string& value) {
 }
 
 void TIniConfig::LoadFromIni() {
-  const TIniFile ini(File);
+  LoadFromIni(TIniFile(File));
+}
+
+void TIniConfig::LoadFromIni(const TIniFile& ini) {
+  Refused.clear();
   LoadSection(ini, SectionName);
 }
 
 void TIniConfig::LoadSection(const TIniFile& ini, const std::string& section) {
   for (TProperty& p : Props) {
     if (p.Object) {
+      p.Object->Refused.clear();
       p.Object->LoadSection(ini, section + "." + p.Name);
+      Refused.insert(Refused.end(), p.Object->Refused.begin(), p.Object->Refused.end());
       continue;
     }
     const std::string value = ini.ReadString(section, p.Name);
     if (value.empty()) continue;  // an empty value keeps the default
-    if (!p.Set(value))
+    if (!p.Set(value)) {
+      Refused.push_back(section == SectionName ? p.Name : section + "." + p.Name);
       WriteLog("TIniConfig", "Value \"" + value + "\" of " + p.Name + " in " + File.string() +
                                  " is not valid; the default is kept");
+    }
   }
 }
 
@@ -204,8 +212,10 @@ void TIniConfig::SaveSection(TIniFile& ini, const std::string& section) const {
 
 bool TIniConfig::SaveToIni() const {
   TIniFile ini(File);
-  SaveSection(ini, SectionName);
+  SaveToIni(ini);
   return ini.Save(File);
 }
+
+void TIniConfig::SaveToIni(TIniFile& ini) const { SaveSection(ini, SectionName); }
 
 }  // namespace orlimo

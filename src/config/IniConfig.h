@@ -27,9 +27,15 @@ class TIniConfig {
   // Reads every declared property whose key has a non-empty value. A value that does not
   // convert to the property's type keeps the current value and writes one line to the log.
   void LoadFromIni();
+  // The same from an INI read already (its file name aside, which the log names).
+  void LoadFromIni(const TIniFile& ini);
+  // The properties whose values the last load refused (each also logged), in declaration order.
+  const std::vector<std::string>& RefusedValues() const { return Refused; }
   // Writes every declared property, keeping the file's other sections and keys.
   // False when the file could not be written.
   bool SaveToIni() const;
+  // The same into an INI held in memory.
+  void SaveToIni(TIniFile& ini) const;
 
   const std::filesystem::path& FileName() const { return File; }
   const std::string& Section() const { return SectionName; }
@@ -64,6 +70,7 @@ class TIniConfig {
   std::filesystem::path File;
   std::string SectionName;
   std::vector<TProperty> Props;
+  std::vector<std::string> Refused;
 };
 
 // Value forms shared with the code that shows settings.

@@ -170,15 +170,15 @@ TKeyStroke TextToKey(std::string_view text) {
 }
 
 TShortCutEx TextToShortCutEx(std::string_view text) {
-  const size_t comma = text.find(',');
-  const TKeyStroke first = TextToKey(text::Trim(text.substr(0, comma)));
-  if (first == 0) return 0;
-  TKeyStroke second = 0;
-  if (comma != std::string_view::npos) {
-    second = TextToKey(text::Trim(text.substr(comma + 1)));
-    if (second == 0) return 0;
+  // The keyboard may name a key "," itself ("Ctrl+,"; "Ctrl+K,,"): a text that reads as one
+  // stroke is one, otherwise it divides at the first comma that leaves two strokes.
+  if (const TKeyStroke only = TextToKey(text::Trim(text))) return only;
+  for (size_t comma = text.find(','); comma != std::string_view::npos; comma = text.find(',', comma + 1)) {
+    const TKeyStroke first = TextToKey(text::Trim(text.substr(0, comma)));
+    if (first == 0) continue;
+    if (const TKeyStroke second = TextToKey(text::Trim(text.substr(comma + 1)))) return MakeShortCutEx(first, second);
   }
-  return MakeShortCutEx(first, second);
+  return 0;
 }
 
 std::string_view CaptionBeforeTab(std::string_view caption) { return caption.substr(0, caption.find('\t')); }

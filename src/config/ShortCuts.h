@@ -65,7 +65,8 @@ std::string KeyToText(TKeyStroke stroke, TShortCutForm form);
 std::string ShortCutExToText(TShortCutEx value, TShortCutForm form);
 // Either form, modifier words in any letter case; 0 when the text names no key.
 TKeyStroke TextToKey(std::string_view text);
-// "first" or "first,second"; 0 when either stroke cannot be read.
+// "first" or "first,second"; 0 when either stroke cannot be read. A key the keyboard names
+// "," reads too, alone and in either stroke.
 TShortCutEx TextToShortCutEx(std::string_view text);
 
 // Caption helpers: a caption carries its access key as "&" ("&&" is a plain "&") and its

@@ -231,7 +231,7 @@ class TDictionaryLoader {
 
   // False when a step fails and ends the load: what was read before stays, and the lookup
   // lists are not built.
-  bool Load(const std::filesystem::path& file);
+  bool Load(const pugi::xml_document& doc);
 
  private:
   bool ReadTables(pugi::xml_node root);
@@ -266,9 +266,7 @@ class TDictionaryLoader {
   TKeptTexts Texts;
 };
 
-bool TDictionaryLoader::Load(const std::filesystem::path& file) {
-  pugi::xml_document doc;
-  if (!doc.load_file(file.c_str())) return false;
+bool TDictionaryLoader::Load(const pugi::xml_document& doc) {
   const pugi::xml_node root = doc.document_element();
   if (!Named(root, "orlimocode") || !ReadTables(root)) return false;
   const pugi::xml_node elements = root.child("elements");
@@ -762,11 +760,21 @@ void TDictionaryLoader::BuildWritingElements() {
 
 }  // namespace
 
-void LoadElementDictionaryFile(const std::filesystem::path& file, const std::string& language,
+bool LoadElementDictionaryFile(const std::filesystem::path& file, const std::string& language,
                                const std::string& code) {
   ClearElementDictionary();
-  TDictionaryLoader(language, code).Load(file);
+  pugi::xml_document doc;
+  const bool loaded = doc.load_file(file.c_str()) && TDictionaryLoader(language, code).Load(doc);
   NoteDictionaryChanged();
+  return loaded;
+}
+
+bool LoadElementDictionaryText(std::string_view xml, const std::string& language, const std::string& code) {
+  ClearElementDictionary();
+  pugi::xml_document doc;
+  const bool loaded = doc.load_buffer(xml.data(), xml.size()) && TDictionaryLoader(language, code).Load(doc);
+  NoteDictionaryChanged();
+  return loaded;
 }
 
 }  // namespace orlimo

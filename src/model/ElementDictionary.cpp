@@ -82,8 +82,8 @@ void ClearElementDictionary() {
   ElementGroups.Clear();
 }
 
-void LoadElementDictionary(const std::string& language, const std::string& code) {
-  LoadElementDictionaryFile(ProgramFile("OrlimoCode.xml"), language, code);
+bool LoadElementDictionary(const std::string& language, const std::string& code) {
+  return LoadElementDictionaryFile(ProgramFile("OrlimoCode.xml"), language, code);
 }
 
 const TOrlimoElement* DictionaryEntry(int32_t id) {

@@ -94,13 +94,14 @@ extern TMarkerChars MarkerChars;
 uint64_t DictionaryGeneration();
 void NoteDictionaryChanged();
 
-// Fills the dictionary from OrlimoCode.xml in the program folder. Failures are silent: what
-// was read before the failing step stays. Names and speech texts take the words "open",
-// "close" and "sep" from the installed message table.
-void LoadElementDictionary(const std::string& language, const std::string& code);
-// The same from a given file (the dictionary is emptied first).
-void LoadElementDictionaryFile(const std::filesystem::path& file, const std::string& language,
+// Fills the dictionary from OrlimoCode.xml in the program folder. False when the file could
+// not be read whole: what was read before the failing step stays. Names and speech texts take
+// the words "open", "close" and "sep" from the installed message table.
+bool LoadElementDictionary(const std::string& language, const std::string& code);
+// The same from a given file, or from the file's text (the dictionary is emptied first).
+bool LoadElementDictionaryFile(const std::filesystem::path& file, const std::string& language,
                                const std::string& code);
+bool LoadElementDictionaryText(std::string_view xml, const std::string& language, const std::string& code);
 // Empties every dictionary object.
 void ClearElementDictionary();
 

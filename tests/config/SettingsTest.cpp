@@ -140,6 +140,10 @@ TEST(OrlimoConfig, BadOrEmptyValuesKeepDefaultsAndBadOnesAreLogged) {
   for (const char* key : {"RightMargin", "Wrap", "CalculatorAngles", "TextStyle"})
     EXPECT_NE(log.find(key), std::string::npos) << key;
   EXPECT_EQ(log.find("Font "), std::string::npos);
+  EXPECT_EQ(cfg.RefusedValues(), (std::vector<std::string>{"RightMargin", "Wrap", "TextStyle", "CalculatorAngles"}));
+  WriteFile(file, "[Orlimo]\nWrap=True\n");
+  cfg.LoadFromIni();  // a new load forgets what the last one refused
+  EXPECT_TRUE(cfg.RefusedValues().empty());
   ResetAppLog();
 }
 

@@ -110,6 +110,23 @@ TEST(ShortCutEx, DisplayFormUsesTheKeyboardsNames) {
   EXPECT_EQ(TextToShortCutEx("Ctrl+Num 5, Umschalt+\xE4"), MakeShortCutEx(Ctrl(0x65), scShift | 0xDE));
 }
 
+// The desktop names the punctuation keys by their characters, the comma among them: every
+// shortcut with them reads back from its text.
+TEST(ShortCutEx, PunctuationKeysReadBackFromTheirTexts) {
+  const std::map<int, std::string> keyboard = {{0xBC, ","}, {0xBB, "="}, {0x6B, "Num++"}, {0xBE, "."}};
+  const ScopedKeyNames names(
+      TKeyNames([&](int code) { return keyboard.count(code) ? keyboard.at(code) : std::string(); },
+                "Shift", "Ctrl", "Alt"));
+  for (const TShortCutEx value : {TShortCutEx{Ctrl(0xBC)}, MakeShortCutEx(Ctrl('K'), 0xBC),
+                                  MakeShortCutEx(0xBC, 0xBC), MakeShortCutEx(Ctrl(0xBC), scShift | 0xBC),
+                                  MakeShortCutEx(Ctrl(0x6B), 0xBB), TShortCutEx{scAlt | 0xBE}})
+    EXPECT_EQ(TextToShortCutEx(ShortCutExToText(value, TShortCutForm::Display)), value)
+        << ShortCutExToText(value, TShortCutForm::Display);
+  EXPECT_EQ(TextToShortCutEx("Ctrl+K , ,"), MakeShortCutEx(Ctrl('K'), 0xBC));
+  EXPECT_EQ(TextToShortCutEx("Ctrl+K,"), 0u);
+  EXPECT_EQ(TextToShortCutEx(",,"), 0u);
+}
+
 TEST(Captions, AccessKeysAndShortCutText) {
   EXPECT_EQ(StripAccessKeys("&Save && exit&"), "Save & exit");
   EXPECT_EQ(CaptionBeforeTab("&Open\tCtrl+O"), "&Open");

@@ -436,7 +436,13 @@ TEST_F(ElementDictionaryTest, FailedLoadsKeepWhatWasRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
-    LoadFixture(c.fixture);
+    // The same from the file's text (a missing file: no text).
+    std::error_code error;
+    const bool exists = std::filesystem::exists(FixturePath("dict/" + std::string(c.fixture)), error);
+    EXPECT_FALSE(LoadElementDictionaryText(exists ? test::ReadFile(FixturePath("dict/" + std::string(c.fixture))) : "",
+                                           "en", "en"));
+    EXPECT_EQ(DictionaryIds(), c.ids);
+    EXPECT_FALSE(LoadElementDictionaryFile(FixturePath("dict/" + std::string(c.fixture)), "en", "en"));
     EXPECT_EQ(DictionaryIds(), c.ids);
     EXPECT_EQ(ElementGroups.Count(), c.groups);
     EXPECT_EQ(ElementDictionary.SortMode, c.sortMode);
@@ -449,6 +455,12 @@ TEST_F(ElementDictionaryTest, FailedLoadsKeepWhatWasRead) {
   EXPECT_EQ(Entry(1).Marker, "AB");
   EXPECT_EQ(Entry(2).Marker, "");
   EXPECT_EQ(Entry(3).Marker, "");
+}
+
+TEST_F(ElementDictionaryTest, AWholeLoadSaysSo) {
+  EXPECT_TRUE(LoadElementDictionaryFile(FixturePath("dict/elements.xml"), "en", "en"));
+  EXPECT_TRUE(LoadElementDictionaryText(test::ReadFile(FixturePath("dict/elements.xml")), "en", "en"));
+  EXPECT_EQ(TextOpenId(), 40);
 }
 
 TEST_F(ElementDictionaryTest, WithoutDictionaryNothingIsFound) {

@@ -13,6 +13,7 @@ void RegisterCalculatorCommands(TOrlimoMainForm& frame, TCommandTable& table);
 void RegisterStructureCommands(TOrlimoMainForm& frame, TCommandTable& table);
 void RegisterSearchCommands(TOrlimoMainForm& frame, TCommandTable& table);
 void RegisterMatrixCommands(TOrlimoMainForm& frame, TCommandTable& table);
+void RegisterToolBarCommands(TOrlimoMainForm& frame, TCommandTable& table);
 void RegisterSixDotsCommands(TOrlimoMainForm& frame, TCommandTable& table);
 
 }  // namespace orlimo

@@ -19,6 +19,7 @@
 #include "app/OrlimoMainForm.h"
 #include "app/RecentFiles.h"
 #include "app/SmallDialogs.h"
+#include "app/ToolBars.h"
 #include "app/WindowsColour.h"
 #include "editor/QtText.h"
 #include "errors/ErrorReport.h"
@@ -106,6 +107,7 @@ void TOrlimoMainForm::RegisterCommands() {
   RegisterStructureCommands(*this, CommandTable);
   RegisterSearchCommands(*this, CommandTable);
   RegisterMatrixCommands(*this, CommandTable);
+  RegisterToolBarCommands(*this, CommandTable);
   RegisterSixDotsCommands(*this, CommandTable);
   CommandTable.AddCondition("Opened", [this] { return Opened(); });
 }
@@ -272,11 +274,18 @@ void TOrlimoMainForm::AutomaticCompletionChange(QObject* sender) {
 
 // Insertion.
 
-// A menu item inserts the element of its tag. (Toolbar buttons come with the toolbars.)
+// A menu item or a toolbar button inserts the element of its tag.
 void TOrlimoMainForm::InsertCommand(QObject* sender) {
   TDocumentWindowBase* window = ActiveDocumentWindow();
-  const auto* item = qobject_cast<TXMLMenuItem*>(sender);
-  if (window && item) window->InsertAtCaret(item->Tag(), {});
+  if (!window) return;
+  if (const auto* item = qobject_cast<TXMLMenuItem*>(sender)) {
+    window->InsertAtCaret(item->Tag(), {});
+  } else if (const auto* button = qobject_cast<TToolButton*>(sender)) {
+    // Shift+click is the start of dragging the button, not a press.
+    if (QApplication::keyboardModifiers() & Qt::ShiftModifier) return;
+    window->InsertAtCaret(button->Tag(), {});
+    FocusActiveDocument(*this);
+  }
 }
 
 void TOrlimoMainForm::InsertTitle(QObject* sender) {

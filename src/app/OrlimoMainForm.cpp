@@ -18,6 +18,7 @@
 #include "app/RecentFiles.h"
 #include "app/SmallDialogs.h"
 #include "app/SpeechSilencer.h"
+#include "app/ToolBars.h"
 #include "automation/OrlimoObj.h"
 #include "calc/CalculatorEngine.h"
 #include "calc/CalculatorWindows.h"
@@ -108,7 +109,8 @@ TOrlimoMainForm::TOrlimoMainForm(QWidget* parent)
   LoadMenus();
   LoadElementDictionary(Cfg->Language, Cfg->OrlimoCode);
   AddCommonTextItem();
-  // The standard, math and elements toolbars are created and placed here once they exist.
+  Bars = new TToolBars(*this);
+  Bars->Create();
   if (TXMLMenuItem* item = Menu->FindByXMLName("AutomaticCompletion")) item->SetChecked(Cfg->AutomaticCompletion);
   Buffers = std::make_unique<TFormulaBuffers>();
   InstallFormulaBuffers(Buffers.get());
@@ -463,7 +465,7 @@ void TOrlimoMainForm::UpdateStatus() {
     AssignAccessKeys(shown->Container());
   }
 
-  // The math and elements toolbars follow the context here once they exist.
+  Bars->EnableMathTools(!inText);
   EnableItem("Tools", !inText);
   const std::optional<TTextRange> selection = window ? window->Selection() : std::nullopt;
   const bool mathOnly = !selection || window->Document().ClassifyLines(selection->Start.Line, selection->End.Line,
@@ -480,6 +482,7 @@ void TOrlimoMainForm::UpdateStatus() {
   const bool onOpening =
       !matrix.Found || window->Document()[caret.Line]->IndexAtPos(caret.Column) == matrix.Start;
   for (const char* name : {"InsertText", "InsertMatrix", "160"}) EnableItem(name, onOpening);
+  Bars->EnableCommonText(onOpening);
   EnableItem("ResizeMatrix", matrix.Found);
   EnableItem("ShowMatrix", matrix.Found);
 }
@@ -545,7 +548,7 @@ void TOrlimoMainForm::closeEvent(QCloseEvent* event) {
     }
   }
   Automation->RevokeRunningObject();
-  // The toolbars' places and layouts are stored here once they exist.
+  Bars->Store();
   if (GraphicDock) {
     const Qt::DockWidgetArea area = GraphicDock->isFloating() ? Qt::NoDockWidgetArea : dockWidgetArea(GraphicDock);
     Cfg->FormShowDocked = area == Qt::BottomDockWidgetArea ? 1 : area == Qt::RightDockWidgetArea ? 2 : 0;

@@ -36,6 +36,7 @@ class TGDlg;
 class TMostRecentFiles;
 class TOrlimoObj;
 class TRightMarginDlg;
+class TToolBars;
 class TXMLMainMenu;
 
 class TOrlimoMainForm : public QMainWindow {
@@ -55,6 +56,8 @@ class TOrlimoMainForm : public QMainWindow {
   TXMLMainMenu* MainMenu() const { return Menu; }
   const TCommandTable& Commands() const { return CommandTable; }
   TMostRecentFiles& RecentFiles() { return *Recent; }
+  // The standard, math and elements toolbars (those the menu names).
+  TToolBars& ToolBars() const { return *Bars; }
 
   // Where new document windows come from; without it no document window opens.
   void SetDocumentWindowFactory(TDocumentWindowFactory factory) { WindowFactory = std::move(factory); }
@@ -177,6 +180,7 @@ class TOrlimoMainForm : public QMainWindow {
   TFrm_Calculator_Simple* CalculatorDialog = nullptr;
   TFrm_Calculator_Viewer* CalculatorViewerDialog = nullptr;
   TOrlimoObj* Automation = nullptr;  // the automation object on the session bus
+  TToolBars* Bars = nullptr;
 };
 
 }  // namespace orlimo

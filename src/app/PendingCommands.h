@@ -8,10 +8,8 @@
 namespace orlimo {
 
 inline constexpr std::string_view PendingCommands[] = {
-    "ChkShowHide",
     "CloseGraphic",
     "ConfigureScript",
-    "ConfigureToolBar",
     "ExportMathMlContent",
     "ExportMathMlPresentation",
     "ExportXHTML",
@@ -19,9 +17,6 @@ inline constexpr std::string_view PendingCommands[] = {
     "GraphicInBrowser",
     "ImportMathMl",
     "ImportXHTML",
-    "SHElementsToolBar",
-    "SHMathToolBar",
-    "SHToolBar",
     "ShowMatrix",
 };
 

@@ -31,6 +31,7 @@ namespace orlimo {
   X(c_CubeRoot) X(c_Hyperbolic) X(c_Exponential) X(c_SignInversion) X(s_List) X(s_Checked)        \
   X(s_FileName) X(s_Name) X(s_ShortCut) X(s_invalidParametersType) X(s_invalidParametersValue)    \
   X(s_warning) X(s_forceScriptEnd) X(textHint) X(mathHint) X(textChar) X(mathChar) X(graphic)     \
+  X(t_Available) X(t_OnBar) X(t_Add) X(t_Separator) X(t_Remove) X(t_Up) X(t_Down)                \
   X(search) X(find) X(searchOptions) X(up) X(wrap) X(searchKind) X(math) X(mathText) X(replace)   \
   X(replaceAll) X(matrix) X(show) X(nextMatrix) X(prevMatrix) X(saveMatrix) X(savedMatrix)        \
   X(ClearMarkup) X(ClearAllMarkup) X(MatrixDimension) X(Rows) X(Cols) X(InsertMatrixRow)          \

@@ -70,7 +70,8 @@ TMDIChild::TMDIChild(TOrlimoMainForm& frame) : Frame(frame) {
   });
 }
 
-TMDIChild::~TMDIChild() = default;
+// A window that closes leaves no recovery copy: it was saved, or the user chose not to.
+TMDIChild::~TMDIChild() { DropRecoveryCopy(); }
 
 // --- Files ------------------------------------------------------------------------------
 
@@ -84,7 +85,9 @@ void TMDIChild::LoadDocument(const QString& fileName) {
 
 bool TMDIChild::SaveDocument(const QString& fileName, bool clearUndo) {
   const TWaitCursor wait;
-  return Session.Save(PathOf(fileName), clearUndo);
+  if (!Session.Save(PathOf(fileName), clearUndo)) return false;
+  DropRecoveryCopy();
+  return true;
 }
 
 void TMDIChild::Print(QPrinter& printer, const QString& title, const QMargins& margins) {

@@ -12,6 +12,7 @@
 // keys and mouse, caret snapping, speech answers), MDIChildEditing.cpp (the edits, buffers,
 // undo, clipboard and selection commands, and the mirroring), MDIChildStructure.cpp (the
 // structure window and the header viewer).
+#include <QElapsedTimer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@
 #include "model/OrlimoFormula.h"
 #include "speech/SpeechText.h"
 #include "edit/EditSession.h"
+
+class QTimer;
 
 namespace orlimo {
 
@@ -134,6 +137,12 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
   void ResizeMatrix();
   bool MoveToMatrixCell(int key);
 
+  // --- Recovery copies (MDIChildRecovery.cpp). A document recovered after a crash shown in
+  // place of this window's, unsaved, with the caret where it was; the recovery copy written
+  // now (or removed when nothing is unsaved), as the timer after a change does.
+  void RestoreRecovered(const std::string& documentXml, TTextPos caret);
+  void UpdateRecoveryCopy();
+
   // --- Answers to the speech texts, for the editor control only. The editor's handle is 0
   // until the window first speaks itself (or something else asks for the native window).
   TWindowHandle EditorHandle() const;
@@ -172,6 +181,10 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
   // The control's text anew from the document, the caret kept: the last resort.
   void ShowDocumentAnew();
 
+  // The recovery copy: its timer restarted by a change, and removed on saving and closing.
+  void NoteChangeForRecovery();
+  void DropRecoveryCopy();
+
   // Speech with the speech engine (SpeechType 2), about the editor found by SpokenHandle.
   void Speak(const std::string& text);
   TWindowHandle SpokenHandle() const;
@@ -194,6 +207,12 @@ class TMDIChild : public QWidget, public TDocumentWindowBase, public TSpeechForm
   // The control's index of the text font, looked up again when the settings name another.
   std::string TextFontName;
   int TextFontIndex = 0;
+  // The recovery copy's timer (made with the first change), its number in the store, and
+  // since when a change waits to be copied.
+  QTimer* RecoveryTimer = nullptr;
+  int RecoverySlot = 0;
+  bool HasRecoveryCopy = false;
+  QElapsedTimer RecoveryPending;
 };
 
 // Makes the frame's document windows TMDIChild windows, and the active one the editor the

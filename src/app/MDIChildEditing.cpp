@@ -68,6 +68,7 @@ bool TMDIChild::Mirror(const TEditChange& change) {
   // text; the caret may stand outside it.
   editor.SetCaret(change.Caret);
   editor.EndUpdate();
+  if (change.TextChanged() || change.Restyled) NoteChangeForRecovery();
   if (change.Beep) QApplication::beep();
   return change.Done;
 }

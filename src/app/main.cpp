@@ -1,7 +1,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
 #include <optional>
 
+#include "app/DocumentRecovery.h"
 #include "app/ErrorBox.h"
 #include "app/MDIChild.h"
 #include "app/OrlimoApplication.h"
@@ -39,6 +41,9 @@ int main(int argc, char** argv) {
   }
 
   orlimo::InstallErrorBox();
+  // The copies of this run's unsaved documents; it outlives the windows, whose closing
+  // removes them.
+  orlimo::TDocumentRecovery recovery(orlimo::RecoveryFolder());
   // Before the main window, which chooses the stored voice; the engines end before the
   // application object.
   const orlimo::TSpeechEngines speechEngines;
@@ -52,6 +57,8 @@ int main(int argc, char** argv) {
   mainForm.show();
   // The Python start-up check and its callbacks come here once Python is embedded.
   mainForm.OpenStartDocuments(arguments);
+  // What a run that did not end cleanly left is offered once the windows are up.
+  QTimer::singleShot(0, &mainForm, [&mainForm, &recovery] { orlimo::OfferRecoveredDocuments(mainForm, recovery); });
   // Exceptions that reach the event loop are reported by the application object. A graphic
   // view left visible at the last close is shown here once it exists.
   return app.exec();

@@ -24,6 +24,8 @@ namespace orlimo {
   X(e_calculator_invalid_assignation) X(e_calculator_not_calculus_element)                        \
   X(e_calculator_variable_not_assigned) X(e_multyline_selected) X(e_parser_formula_syntax)        \
   X(e_xml_conversion) X(e_xml_invalid) X(e_script) X(e_sc_already_exists) X(e_sc_invalid)         \
+  X(rec_title) X(rec_prompt) X(rec_item) X(rec_new) X(rec_reopen) X(rec_discard) X(rec_later)      \
+  X(rec_ask_discard)                                                                              \
   X(OpenFilter) X(SaveFilter) X(OpenProfileFilter) X(SaveProfileFilter)                           \
   X(e_calculator_division_by_zero) X(e_calculator_overflow) X(e_calculator_out_of_bounds)         \
   X(element) X(c_Calculator) X(c_LastCalculatedExpression) X(c_Calculate) X(c_Exit) X(c_File)     \

@@ -17,97 +17,29 @@ import codecs
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import threading
-import time
 import tty
 from pathlib import Path
 
 import pytest
 
-TIMEOUT = 30.0
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+import desktop as desktop_session  # noqa: E402
+from desktop import TIMEOUT, stop, wait_for  # noqa: E402
 SETTINGS = "[Orlimo]\nSpeechLevel=0\nSpeechEchoElement=1\nInsertAll=1\nAutomaticCompletion=1\n"
 # "SPEECH OUTPUT: 'text'" then the voice Orca chose, if any.
 SPEECH_LINE = re.compile(r"SPEECH OUTPUT: '(.*)'(?: ?\{.*\}| voice=.*)?$", re.M)
 
 
-def wait_for(condition, what, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out waiting for {what}")
-        time.sleep(0.05)
-
-
-def stop(process):
-    """Ends a process started in a session of its own, with everything it started there."""
-    if process is None or process.poll() is not None:
-        return
-    for sig, grace in ((signal.SIGTERM, 5), (signal.SIGKILL, 5)):
-        try:
-            os.killpg(process.pid, sig)
-        except ProcessLookupError:
-            return
-        try:
-            process.wait(timeout=grace)
-            return
-        except subprocess.TimeoutExpired:
-            pass
-
-
-class Desktop:
-    """The X display, the session bus, HOME and Orca; every process in a session of its own,
-    so that stopping one stops what it started (the bus's accessibility services too)."""
+class Desktop(desktop_session.Desktop):
+    """The private desktop, with Orca writing what it says to a debug file."""
 
     def __init__(self, root):
-        self.root = root
-        self.processes = []
-        home = root / "home"
-        runtime = root / "run"
-        for folder in (home, runtime):
-            folder.mkdir(mode=0o700)
-        # Speech with no sound card can stall the speech service: a null device.
-        (home / ".asoundrc").write_text("pcm.!default { type null }\nctl.!default { type null }\n")
-        self.env = {key: value for key, value in os.environ.items()
-                    if not key.startswith(("XDG_", "DBUS_", "AT_SPI", "QT_", "DISPLAY", "WAYLAND"))}
-        self.env.update({
-            "HOME": str(home), "XDG_RUNTIME_DIR": str(runtime),
-            "XDG_DATA_HOME": str(home / ".local/share"), "XDG_CONFIG_HOME": str(home / ".config"),
-            "XDG_CACHE_HOME": str(home / ".cache"), "XDG_STATE_HOME": str(home / ".local/state"),
-            "LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"})
+        super().__init__(root)
         self.orca_log = root / "orca.log"
-
-    def spawn(self, command, extra_env=None, **kwargs):
-        kwargs.setdefault("stdout", subprocess.DEVNULL)
-        kwargs.setdefault("stderr", subprocess.DEVNULL)
-        process = subprocess.Popen(command, env=dict(self.env, **(extra_env or {})),
-                                   start_new_session=True, **kwargs)
-        self.processes.append(process)
-        return process
-
-    def start(self):
-        read_fd, write_fd = os.pipe()
-        self.xvfb_output = self.root / "xvfb.txt"
-        with open(self.xvfb_output, "w") as output:
-            self.xvfb = self.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
-                                    "-nolisten", "tcp"], pass_fds=(write_fd,), stderr=output)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as pipe:
-            display = pipe.readline().strip()
-        assert display, "Xvfb did not start: " + self.xvfb_output.read_text(errors="replace")
-        self.env["DISPLAY"] = ":" + display
-        wait_for(lambda: self.run(["xdotool", "getdisplaygeometry"]).returncode == 0, "the display to answer")
-        bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                         stdout=subprocess.PIPE, text=True)
-        address = bus.stdout.readline().strip()
-        assert address, "dbus-daemon did not start"
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
     def start_orca(self):
         # Orca writes its debug file through a block buffer, so the last utterances would
@@ -148,22 +80,8 @@ class Desktop:
     def utterances(self):
         return [m.group(1) for m in SPEECH_LINE.finditer(self.read_log())]
 
-    def run(self, command, **kwargs):
-        return subprocess.run(command, env=self.env, capture_output=True, text=True,
-                              timeout=TIMEOUT, **kwargs)
-
     def stop(self):
-        for process in reversed(self.processes):
-            stop(process)
-        # Services that left the session they were started in (the speech service the
-        # program starts on demand does) are known by the test's HOME.
-        home = ("HOME=" + self.env["HOME"]).encode()
-        for pid in (int(name) for name in os.listdir("/proc") if name.isdigit()):
-            try:
-                if home in Path(f"/proc/{pid}/environ").read_bytes().split(b"\0"):
-                    os.kill(pid, signal.SIGKILL)
-            except OSError:
-                pass
+        super().stop()
         if hasattr(self, "_pty"):
             master, slave = self._pty
             os.close(slave)  # the reader sees the end once no one holds the terminal

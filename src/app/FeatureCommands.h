@@ -15,5 +15,6 @@ void RegisterSearchCommands(TOrlimoMainForm& frame, TCommandTable& table);
 void RegisterMatrixCommands(TOrlimoMainForm& frame, TCommandTable& table);
 void RegisterToolBarCommands(TOrlimoMainForm& frame, TCommandTable& table);
 void RegisterSixDotsCommands(TOrlimoMainForm& frame, TCommandTable& table);
+void RegisterScriptCommands(TOrlimoMainForm& frame, TCommandTable& table);
 
 }  // namespace orlimo

@@ -109,6 +109,7 @@ void TOrlimoMainForm::RegisterCommands() {
   RegisterMatrixCommands(*this, CommandTable);
   RegisterToolBarCommands(*this, CommandTable);
   RegisterSixDotsCommands(*this, CommandTable);
+  RegisterScriptCommands(*this, CommandTable);
   CommandTable.AddCondition("Opened", [this] { return Opened(); });
 }
 

@@ -9,7 +9,6 @@ namespace orlimo {
 
 inline constexpr std::string_view PendingCommands[] = {
     "CloseGraphic",
-    "ConfigureScript",
     "ExportMathMlContent",
     "ExportMathMlPresentation",
     "ExportXHTML",

@@ -8,6 +8,7 @@
 #include "app/MDIChild.h"
 #include "app/OrlimoApplication.h"
 #include "app/OrlimoMainForm.h"
+#include "app/PythonStartup.h"
 #include "automation/AutomationSwitches.h"
 #include "automation/OrcaScript.h"
 #include "automation/ServiceFile.h"
@@ -49,13 +50,13 @@ int main(int argc, char** argv) {
   const orlimo::TSpeechEngines speechEngines;
   orlimo::TOrlimoMainForm mainForm;
   orlimo::InstallDocumentWindows(mainForm);
-  // The Python host, the matrix, buffer, header, search, structure, speech, script and
-  // calculator windows are created here once they exist; the main window's own dialogs are
-  // created when first used.
+  // The Python host and the script configuration, then the check of the Python folders and
+  // the callbacks that route Python's errors. The other long-lived windows are made by the main
+  // window or when first used.
+  orlimo::StartPython(mainForm);
   QObject::connect(&instance, &orlimo::TSingleInstance::FileNameReceived, &mainForm,
                    &orlimo::TOrlimoMainForm::OpenFromOtherInstance);
   mainForm.show();
-  // The Python start-up check and its callbacks come here once Python is embedded.
   mainForm.OpenStartDocuments(arguments);
   // What a run that did not end cleanly left is offered once the windows are up.
   QTimer::singleShot(0, &mainForm, [&mainForm, &recovery] { orlimo::OfferRecoveredDocuments(mainForm, recovery); });

@@ -48,8 +48,9 @@ class Program:
                                      + self.output.read_text(errors="replace")[-2000:])
             done = self.desktop.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
                                      "--name", name])
+            # The window made last: Qt may leave an earlier one of the same name mapped.
             ids = done.stdout.split()
-            return ids[0] if ids else None
+            return ids[-1] if ids else None
         window = wait_for(found, f"the window {name!r}")
         self.focus(window)
         return window
@@ -154,9 +155,9 @@ def test_a_killed_program_offers_what_was_typed_at_the_next_start(desktop, insta
 
     second = Program(desktop, installed / "orlimo")
     second.wait_window("Recovered documents")
-    second.key("Return")
-    wait_for(lambda: desktop.run(["xdotool", "search", "--onlyvisible", "--pid", str(second.process.pid),
-                                  "--name", "Recovered documents"]).returncode != 0, "the dialog to close")
+    second.key("Return")  # the checked documents reopened
+    wait_for(lambda: "Untitled2" in desktop.run(["xdotool", "getwindowfocus", "getwindowname"]).stdout,
+             "the reopened document's window")
     second.focus(second.window)
     wait_for(lambda: second.line() == expected, f"the reopened document saying {expected!r}")
     # The dead run's copy gave way to the new run's copy of the reopened document.

@@ -24,6 +24,8 @@
 #include "calc/CalculatorWindows.h"
 #include "config/Profile.h"
 #include "editor/QtText.h"
+#include "config/IniFile.h"
+#include "errors/ErrorReport.h"
 #include "errors/Log.h"
 #include "menus/MenuFiles.h"
 #include "menus/XMLMainMenu.h"
@@ -48,6 +50,21 @@ std::filesystem::path PathOf(const std::string& programText) {
 std::string ProgramTextOf(const std::filesystem::path& path) {
   const std::u8string utf8 = path.u8string();
   return text::Utf8ToAnsi(std::string(utf8.begin(), utf8.end()));
+}
+
+// A file of the start that could not be read, or not whole: the user hears which, and the
+// program goes on without what is missing.
+void ReportDamagedFile(const std::filesystem::path& file) {
+  ReportError("TOrlimoMainForm", erLog | erShow, ecFileDamaged, {}, ProgramTextOf(file));
+}
+
+// A settings file that holds something but no settings at all is damaged: every setting
+// keeps its default.
+bool SettingsSectionMissing(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) == 0 || error)
+    return false;
+  return TIniFile(file).Keys(TOrlimoConfig::SectionName).empty();
 }
 
 // The caption without its access-key mark; "&&" stays a plain "&".
@@ -107,7 +124,7 @@ TOrlimoMainForm::TOrlimoMainForm(QWidget* parent)
   Menu = new TXMLMainMenu(CommandTable, this);
   setMenuBar(Menu);
   LoadMenus();
-  LoadElementDictionary(Cfg->Language, Cfg->OrlimoCode);
+  if (!LoadElementDictionary(Cfg->Language, Cfg->OrlimoCode)) ReportDamagedFile(ProgramFile("OrlimoCode.xml"));
   AddCommonTextItem();
   Bars = new TToolBars(*this);
   Bars->Create();
@@ -184,15 +201,34 @@ void TOrlimoMainForm::CreateComponents() {
 void TOrlimoMainForm::LoadSettings() {
   Cfg = std::make_unique<TOrlimoConfig>(SettingsFile());
   InstallSettings(Cfg.get());
+  // A language without its folder is a damaged setting: the default language takes its place.
+  std::vector<std::string> refused = Cfg->RefusedValues();
+  const std::string defaultLanguage = TOrlimoConfig().Language;
+  std::error_code error;
+  if (Cfg->Language != defaultLanguage && !std::filesystem::exists(MessagesFile(Cfg->Language), error) &&
+      std::filesystem::exists(MessagesFile(defaultLanguage), error)) {
+    WriteLog("TOrlimoMainForm", "No folder for the language \"" + Cfg->Language + "\"; the default is used");
+    Cfg->Language = defaultLanguage;
+    refused.push_back("Language");
+  }
   Texts = std::make_unique<TOrlimoMsg>(MessagesFile(Cfg->Language));
   InstallMessages(Texts.get());
   UseQtTranslations(Cfg->Language);
   Cfg->NormalizeSeparationSpaceNumber();
+  if (SettingsSectionMissing(Cfg->FileName())) {
+    ReportDamagedFile(Cfg->FileName());
+  } else if (!refused.empty()) {
+    std::string names;
+    for (const std::string& name : refused) names += (names.empty() ? "" : ", ") + name;
+    ReportError("TOrlimoMainForm", erLog | erShow, ecSettingsInvalid, {},
+                ProgramTextOf(Cfg->FileName()) + " : " + names);
+  }
 }
 
 void TOrlimoMainForm::LoadMenus() {
   const std::string folder = "LANG\\" + Cfg->Language + "\\";
-  LoadMainMenuFile(*Menu, ProgramFile(folder + "STANDARDMENU.XML"));
+  if (!LoadMainMenuFile(*Menu, ProgramFile(folder + "STANDARDMENU.XML")))
+    ReportDamagedFile(ProgramFile(folder + "STANDARDMENU.XML"));
   if (Cfg->SixDotsCode.empty()) {
     EnableItem("ExportSixDots", false);
     EnableItem("SixDots", false);
@@ -206,7 +242,8 @@ void TOrlimoMainForm::LoadMenus() {
   }
   TXMLMenuItem* elements = Menu->FindByXMLName("Insert");
   if (!elements && !Menu->Items().isEmpty()) elements = Menu->Items().front();
-  if (elements) LoadMenuFile(*elements, ProgramFile(folder + "ORLIMOMENU.XML"), CommandTable);
+  if (elements && !LoadMenuFile(*elements, ProgramFile(folder + "ORLIMOMENU.XML"), CommandTable))
+    ReportDamagedFile(ProgramFile(folder + "ORLIMOMENU.XML"));
 
   const std::filesystem::path profile = PathOf(Cfg->ProfileDir) / PathOf(Cfg->Profile);
   std::error_code error;

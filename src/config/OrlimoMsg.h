@@ -39,7 +39,8 @@ namespace orlimo {
   X(ClearMarkup) X(ClearAllMarkup) X(MatrixDimension) X(Rows) X(Cols) X(InsertMatrixRow)          \
   X(AddMatrixRow) X(DeleteMatrixRow) X(InsertMatrixCol) X(AddMatrixCol) X(DeleteMatrixCol)        \
   X(Selected) X(Deselected) X(space) X(space_b) X(SixDots) X(Options) X(PrevBuffer)               \
-  X(SuccBuffer) X(SelectSixDotsCode) X(Cell) X(orca_installed) X(e_orca_install)
+  X(SuccBuffer) X(SelectSixDotsCode) X(Cell) X(orca_installed) X(e_orca_install) X(e_file_damaged)           \
+  X(e_settings_invalid)
 
 // Enumerators carry a prefix because one key ("delete") is a C++ keyword: TMsgKey::msg_open.
 enum class TMsgKey {

@@ -62,6 +62,8 @@ std::string ErrorText(int code) {
     case ecOverflow: key = TMsgKey::msg_e_calculator_overflow; break;
     case ecOutOfBounds: key = TMsgKey::msg_e_calculator_out_of_bounds; break;
     case ecMultiLineSelected: key = TMsgKey::msg_e_multyline_selected; break;
+    case ecFileDamaged: key = TMsgKey::msg_e_file_damaged; break;
+    case ecSettingsInvalid: key = TMsgKey::msg_e_settings_invalid; break;
     default: return {};
   }
   return Messages().Text(key);

@@ -31,6 +31,8 @@ enum : int {
   ecOverflow = 19,
   ecOutOfBounds = 20,
   ecMultiLineSelected = 21,
+  ecFileDamaged = 22,       // a file the program reads at start (detail: its name)
+  ecSettingsInvalid = 23,   // settings refused (detail: the file and their names)
 };
 
 // The text of an error code (1..80); empty for codes without a message.

@@ -1,0 +1,64 @@
+#include "app/SixDotsViewer.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include "app/OrlimoMainForm.h"
+#include "platform/ProgramPaths.h"
+
+namespace orlimo {
+
+TSixDotsViewer::TSixDotsViewer(TOrlimoMainForm& frame) : QObject(&frame), Frame(frame) {
+  setObjectName("SixDotsViewer");
+  // The viewer ends with the main window: when it closes, and at the latest with the program.
+  frame.installEventFilter(this);
+  connect(qApp, &QCoreApplication::aboutToQuit, this, &TSixDotsViewer::Terminate);
+}
+
+TSixDotsViewer::~TSixDotsViewer() { Terminate(); }
+
+TSixDotsViewer& TSixDotsViewer::Of(TOrlimoMainForm& frame) {
+  if (auto* existing = frame.findChild<TSixDotsViewer*>("SixDotsViewer", Qt::FindDirectChildrenOnly)) return *existing;
+  return *new TSixDotsViewer(frame);
+}
+
+QString TSixDotsViewer::Program() const {
+  if (!ProgramPath.isEmpty()) return ProgramPath;
+  return QString::fromStdString((ProgramDir() / "orlimo-sixdots").string());
+}
+
+bool TSixDotsViewer::Show(const QString& textFile) {
+  Terminate();
+  auto viewer = std::make_unique<QProcess>();
+  viewer->setProcessChannelMode(QProcess::ForwardedChannels);
+  viewer->setInputChannelMode(QProcess::ForwardedInputChannel);
+  // The program and the file as two arguments: a blank in either path stays in it.
+  viewer->start(Program(), {textFile});
+  if (!viewer->waitForStarted()) return false;
+  Viewer = std::move(viewer);
+  return true;
+}
+
+void TSixDotsViewer::Terminate() {
+  if (!Viewer) return;
+  if (Viewer->state() != QProcess::NotRunning) {
+    Viewer->terminate();
+    if (!Viewer->waitForFinished(2000)) {
+      Viewer->kill();
+      Viewer->waitForFinished(2000);
+    }
+  }
+  Viewer.reset();
+}
+
+bool TSixDotsViewer::eventFilter(QObject* watched, QEvent* event) {
+  // The close may still be refused (a document not saved): look once it has been handled.
+  if (watched == &Frame && event->type() == QEvent::Close)
+    QTimer::singleShot(0, this, [this] {
+      if (!Frame.isVisible()) Terminate();
+    });
+  return false;
+}
+
+}  // namespace orlimo

@@ -16,5 +16,6 @@ void RegisterMatrixCommands(TOrlimoMainForm& frame, TCommandTable& table);
 void RegisterToolBarCommands(TOrlimoMainForm& frame, TCommandTable& table);
 void RegisterSixDotsCommands(TOrlimoMainForm& frame, TCommandTable& table);
 void RegisterScriptCommands(TOrlimoMainForm& frame, TCommandTable& table);
+void RegisterConversionCommands(TOrlimoMainForm& frame, TCommandTable& table);
 
 }  // namespace orlimo

@@ -110,6 +110,7 @@ void TOrlimoMainForm::RegisterCommands() {
   RegisterToolBarCommands(*this, CommandTable);
   RegisterSixDotsCommands(*this, CommandTable);
   RegisterScriptCommands(*this, CommandTable);
+  RegisterConversionCommands(*this, CommandTable);
   CommandTable.AddCondition("Opened", [this] { return Opened(); });
 }
 

@@ -14,6 +14,7 @@
 #include <QStatusBar>
 
 #include "app/BufferDialogs.h"
+#include "app/FormShowFormula.h"
 #include "app/QtTranslations.h"
 #include "app/RecentFiles.h"
 #include "app/SmallDialogs.h"
@@ -380,7 +381,7 @@ bool TOrlimoMainForm::FindDocumentWindow(const QString& fileName) {
 
 void TOrlimoMainForm::OpenDocument(const QString& fileName) {
   if (!FindDocumentWindow(fileName)) CreateDocumentWindow(fileName);
-  // A visible graphic view is refreshed with the active document here once it exists.
+  RefreshVisibleGraphic(*this);
 }
 
 bool TOrlimoMainForm::QuerySaveActive(TDocumentWindowBase& window) {

@@ -8,14 +8,6 @@
 namespace orlimo {
 
 inline constexpr std::string_view PendingCommands[] = {
-    "CloseGraphic",
-    "ExportMathMlContent",
-    "ExportMathMlPresentation",
-    "ExportXHTML",
-    "Graphic",
-    "GraphicInBrowser",
-    "ImportMathMl",
-    "ImportXHTML",
     "ShowMatrix",
 };
 

@@ -5,6 +5,7 @@
 
 #include "app/DocumentRecovery.h"
 #include "app/ErrorBox.h"
+#include "app/FormShowFormula.h"
 #include "app/MDIChild.h"
 #include "app/OrlimoApplication.h"
 #include "app/OrlimoMainForm.h"
@@ -58,9 +59,9 @@ int main(int argc, char** argv) {
                    &orlimo::TOrlimoMainForm::OpenFromOtherInstance);
   mainForm.show();
   mainForm.OpenStartDocuments(arguments);
+  if (mainForm.Config().FormShowVisible) orlimo::ShowGraphic(mainForm, true);
   // What a run that did not end cleanly left is offered once the windows are up.
   QTimer::singleShot(0, &mainForm, [&mainForm, &recovery] { orlimo::OfferRecoveredDocuments(mainForm, recovery); });
-  // Exceptions that reach the event loop are reported by the application object. A graphic
-  // view left visible at the last close is shown here once it exists.
+  // Exceptions that reach the event loop are reported by the application object.
   return app.exec();
 }

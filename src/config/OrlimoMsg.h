@@ -20,7 +20,7 @@ namespace orlimo {
   X(voiceLanguage)                                                                                \
   X(cancel) X(none) X(jaws) X(sapi) X(e_title) X(e_except) X(e_open_tag_missing)                  \
   X(e_sep_tag_missing) X(e_close_tag_missing) X(e_left_side_missing) X(e_right_side_missing)      \
-  X(e_mathml_conversion) X(e_xhtml_conversion) X(e_invalid_filename)                              \
+  X(e_mathml_conversion) X(e_xhtml_conversion) X(e_latex_conversion) X(e_invalid_filename)       \
   X(e_calculator_invalid_assignation) X(e_calculator_not_calculus_element)                        \
   X(e_calculator_variable_not_assigned) X(e_multyline_selected) X(e_parser_formula_syntax)        \
   X(e_xml_conversion) X(e_xml_invalid) X(e_script) X(e_sc_already_exists) X(e_sc_invalid)         \

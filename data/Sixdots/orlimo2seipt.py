@@ -393,7 +393,10 @@ class ToBraille6Points(object):
     LOUIS_TABLE = ""
 
     def __init__(self, width=None):
-        self.table = Table(os.path.join(_HERE, "dict_%s.xml" % self.CODE))
+        # The table beside the code's own module.
+        module = sys.modules.get(type(self).__module__)
+        folder = os.path.dirname(os.path.abspath(module.__file__)) if module is not None else _HERE
+        self.table = Table(os.path.join(folder, "dict_%s.xml" % self.CODE))
         self.width = width or read_line_width()
         self.document = None
         self._lines = []

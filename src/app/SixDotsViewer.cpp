@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QTimer>
 
 #include "app/OrlimoMainForm.h"
 #include "platform/ProgramPaths.h"
@@ -53,11 +52,8 @@ void TSixDotsViewer::Terminate() {
 }
 
 bool TSixDotsViewer::eventFilter(QObject* watched, QEvent* event) {
-  // The close may still be refused (a document not saved): look once it has been handled.
-  if (watched == &Frame && event->type() == QEvent::Close)
-    QTimer::singleShot(0, this, [this] {
-      if (!Frame.isVisible()) Terminate();
-    });
+  // The main window hidden by its closing (not by the window system, as when minimised).
+  if (watched == &Frame && event->type() == QEvent::Hide && !event->spontaneous()) Terminate();
   return false;
 }
 

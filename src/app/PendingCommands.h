@@ -3,12 +3,13 @@
 // does not register yet: their items stay disabled until it does. Shrink this list as
 // commands are registered (one name a line, in plain byte order); a test checks that every
 // name of the menu files is registered or listed here, and never both.
+#include <initializer_list>
 #include <string_view>
 
 namespace orlimo {
 
-inline constexpr std::string_view PendingCommands[] = {
-    "ShowMatrix",
+// A list rather than an array: it may be empty.
+inline constexpr std::initializer_list<std::string_view> PendingCommands = {
 };
 
 }  // namespace orlimo

@@ -205,6 +205,17 @@ TEST_F(PythonScriptTest, TheShippedScriptsAreInTheMenuAndRunByTheirShortcuts) {
   EXPECT_EQ(Boxes[0], "Lines and element: 1 line. At the caret: the end of the line.");
 }
 
+TEST_F(PythonScriptTest, TheBlanksScriptRemovesTheBlanksOfMathematicsOnly) {
+  Start();
+  Type("1 + 2");
+  Press(Qt::Key_F2);  // a text section
+  Type("a b");
+  RunScript(ReadFile(Dir / "Script/remove_blanks.py"));
+  EXPECT_EQ(Shown(), "1+2" + TextOpen.toStdString() + "a b" + TextClose.toStdString());
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Boxes[0], "Remove blanks: 2 blanks removed.");
+}
+
 class ScriptConfigurationTest : public PythonScriptTest {
  protected:
   void SetUp() override {

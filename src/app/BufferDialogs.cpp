@@ -1,6 +1,5 @@
 #include "app/BufferDialogs.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include "app/SpeechHandle.h"
 #include "config/OrlimoConfig.h"
 #include "config/OrlimoMsg.h"
+#include "editor/CellFont.h"
 #include "editor/QtText.h"
 #include "speech/SpeakTTS.h"
 #include "edit/FormulaBuffers.h"
@@ -121,10 +121,8 @@ TFrm_BufferW::TFrm_BufferW(const TOrlimoMsg& messages, const std::string& fontNa
   MFormulas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MFormulas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   const QString family = ScreenText(fontName);
-  QFont font(QFontDatabase::hasFamily(family) ? family : QStringLiteral("Courier"));
-  // Where Courier itself is missing, a fixed-pitch face stands in for it: the memo's columns
-  // must stay the buffer lines' columns.
-  font.setStyleHint(QFont::TypeWriter);
+  // The memo's columns must stay the buffer lines' columns.
+  QFont font = InstalledOrFixedFont(family);
   if (fontSize > 0) font.setPointSize(fontSize);
   MFormulas->setFont(font);
   MFormulas->installEventFilter(this);

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "config/Profile.h"
+#include "editor/CellFont.h"
 #include "editor/QtText.h"
 #include "menus/XMLMainMenu.h"
 #include "model/OrlimoFormula.h"
@@ -91,8 +92,8 @@ TElemListDlg::TElemListDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
   Edit->setObjectName("Edit");
   ListBox = new QListWidget(this);
   ListBox->setObjectName("ListBox");
-  QFont font("Courier New");
-  font.setStyleHint(QFont::Monospace);
+  // Fixed pitch, so that the padded shortcut column lines up.
+  QFont font = InstalledOrFixedFont(QStringLiteral("Courier New"));
   ListBox->setFont(font);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -16,6 +16,7 @@
 #include "app/WindowsColour.h"
 #include "config/OrlimoConfig.h"
 #include "config/OrlimoMsg.h"
+#include "editor/CellFont.h"
 #include "editor/QtText.h"
 #include "model/Completion.h"
 #include "model/Expressions.h"
@@ -203,12 +204,13 @@ void TMDIChild::OrlimoEditGetLineAttr(int row, std::string_view text, std::vecto
   }
 }
 
-// The text font command changes the setting while windows are open: they follow it.
+// The text font command changes the setting while windows are open: they follow it. A text
+// font that is not installed gives way to the fixed-pitch face, as the editor's own does.
 int TMDIChild::TextFont() {
   const std::string& name = Settings().TextFont;
   if (TextFontIndex == 0 || name != TextFontName) {
     TextFontName = name;
-    TextFontIndex = OrlimoEdit->FontIndex(ScreenText(name));
+    TextFontIndex = OrlimoEdit->FontIndex(InstalledOrFixedFont(ScreenText(name)).family());
   }
   return TextFontIndex;
 }

@@ -382,9 +382,16 @@ void TOrlimoMainForm::ArrangeIcons() {
 
 // Help.
 
+// The guide of the chosen language; a language that has no guide of its own gets the
+// English one rather than an error.
 void TOrlimoMainForm::HelpHelp() {
-  const std::filesystem::path help = ProgramFile("Help\\orlimo_" + Cfg->Language + "\\index.html");
+  const auto guide = [](const std::string& language) {
+    return ProgramFile("Help\\orlimo_" + language + "\\index.html");
+  };
   std::error_code error;
+  std::filesystem::path help = guide(Cfg->Language);
+  if (!std::filesystem::is_regular_file(help, error) && std::filesystem::is_regular_file(guide("en"), error))
+    help = guide("en");
   if (!std::filesystem::is_regular_file(help, error) || !QDesktopServices::openUrl(QUrl::fromLocalFile(LocalPath(help))))
     ReportError("TOrlimoMainForm", erLog | erShow, ecInvalidFileName, {}, ProgramText(LocalPath(help)));
 }

@@ -1,20 +1,10 @@
 #include "app/OrlimoEdit.h"
 
-#include <QFontDatabase>
-
 #include "config/OrlimoConfig.h"
+#include "editor/CellFont.h"
 #include "editor/QtText.h"
 
 namespace orlimo {
-
-QString FormulaFontFamily(const std::string& setting) {
-  const QStringList families = QFontDatabase::families();
-  const QString wanted = ScreenText(setting);
-  if (families.contains(wanted, Qt::CaseInsensitive)) return wanted;
-  if (families.isEmpty()) return QStringLiteral("Courier");
-  return families.contains(QStringLiteral("Courier"), Qt::CaseInsensitive) ? QStringLiteral("Courier")
-                                                                             : families.front();
-}
 
 TOrlimoEdit::TOrlimoEdit(QWidget* parent) : TEditorControl(parent) {
   setObjectName("OrlimoEdit");
@@ -28,7 +18,7 @@ TOrlimoEdit::TOrlimoEdit(QWidget* parent) : TEditorControl(parent) {
 
 void TOrlimoEdit::ApplyFontSettings() {
   QFont cell = font();
-  cell.setFamily(FormulaFontFamily(Settings().Font));
+  cell.setFamily(InstalledOrFixedFont(ScreenText(Settings().Font)).family());
   if (Settings().FontSize > 0) cell.setPointSize(Settings().FontSize);
   setFont(cell);
 }

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +21,7 @@
 #include "app/WindowsColour.h"
 #include "config/OrlimoConfig.h"
 #include "config/OrlimoMsg.h"
+#include "editor/CellFont.h"
 #include "editor/QtText.h"
 #include "menus/MenuFiles.h"
 #include "menus/XMLMainMenu.h"
@@ -268,13 +268,12 @@ void TFrm_Search_Replace::RadioButtonEnter(TSearchKind kind) {
   const bool math = kind != TSearchKind::Text;
   const QString mathFont = ScreenText(Config.Font);
   const QString textFont = ScreenText(Config.TextFont);
-  QFont font(textFont);
+  QFont font = InstalledOrFixedFont(textFont);
   QColor colour = Qt::black;
-  if (QFontDatabase::hasFamily(mathFont) && QFontDatabase::hasFamily(textFont)) {
-    font = QFont(math ? mathFont : textFont);
+  if (FontInstalled(mathFont) && FontInstalled(textFont)) {
+    font = InstalledOrFixedFont(math ? mathFont : textFont);
     if (!math) colour = ColourOf(Config.TextColour);
   }
-  font.setStyleHint(QFont::TypeWriter);
   if (Config.FontSize > 0) font.setPointSize(Config.FontSize);
   for (TExpressionEdit& edit : Edits) {
     edit.Edit->setFont(font);

@@ -1,5 +1,4 @@
 #include <QAction>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,6 +17,7 @@
 #include "calc/CalculatorWindows.h"
 #include "config/OrlimoConfig.h"
 #include "config/OrlimoMsg.h"
+#include "editor/CellFont.h"
 #include "editor/QtText.h"
 #include "model/Completion.h"
 #include "model/ElementDictionary.h"
@@ -144,8 +144,7 @@ class TDecimalsBox : public QSpinBox {
 
 QFont ExpressionFont() {
   const QString family = ScreenText(Settings().Font);
-  QFont font(QFontDatabase::hasFamily(family) ? family : QStringLiteral("Courier"));
-  font.setStyleHint(QFont::TypeWriter);
+  QFont font = InstalledOrFixedFont(family);
   if (Settings().FontSize > 0) font.setPointSize(Settings().FontSize);
   return font;
 }

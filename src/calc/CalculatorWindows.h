@@ -33,7 +33,7 @@ class TOrlimoMsg;
 void SetSystemDecimalSeparator(TCalculatorEngine& engine);
 
 // The font of both windows' expression: the document font when it is installed, otherwise
-// Courier (or another fixed-pitch face), at the document font's size.
+// the system's fixed-pitch face, at the document font's size.
 QFont ExpressionFont();
 // A list of one line: a copy of the formula, or an empty line for none.
 std::unique_ptr<TOrlimoFormulaList> OneLineCopy(const TOrlimoFormula* formula);

@@ -11,6 +11,7 @@
 
 #include "editor/EditorAccessible.h"
 #include "editor/Keys.h"
+#include "editor/CellFont.h"
 #include "editor/QtText.h"
 #include "text/Strings.h"
 
@@ -45,9 +46,7 @@ class TEditorControl::TUpdate {
 
 TEditorControl::TEditorControl(QWidget* parent) : QAbstractScrollArea(parent) {
   InstallEditorAccessibility();
-  QFont cellFont(QStringLiteral("Courier New"));
-  cellFont.setStyleHint(QFont::TypeWriter);
-  cellFont.setFixedPitch(true);
+  QFont cellFont = InstalledOrFixedFont(QStringLiteral("Courier New"));
   cellFont.setPixelSize(13);
   setFont(cellFont);
   setFocusPolicy(Qt::StrongFocus);
@@ -647,6 +646,11 @@ int TEditorControl::FontIndex(const QString& family) {
   if (it != FontFamilies.end()) return static_cast<int>(it - FontFamilies.begin());
   FontFamilies.push_back(family);
   return static_cast<int>(FontFamilies.size()) - 1;
+}
+
+QString TEditorControl::FontFamily(int index) const {
+  if (index > 0 && index < static_cast<int>(FontFamilies.size())) return FontFamilies[static_cast<size_t>(index)];
+  return font().family();
 }
 
 // --- Update suspension and notifications ------------------------------------------------

@@ -173,6 +173,8 @@ class TEditorControl : public QAbstractScrollArea {
   // --- Fonts for the per-character attributes: the index of a font family, added on first
   // use. 0 is the control's own font (QWidget::font()).
   int FontIndex(const QString& family);
+  // The family of an index; the control's own for 0 or an unknown index.
+  QString FontFamily(int index) const;
 
   // Prints the text with the control's font on pages of `device`: the title at the top of
   // every page, lines broken as word wrap breaks them where the page is too narrow. The

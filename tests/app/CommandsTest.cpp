@@ -356,22 +356,36 @@ TEST_F(CommandsTest, WindowCommandsArrangeTheDocumentWindows) {
   EXPECT_TRUE(subs[0]->isMaximized());
 }
 
-TEST_F(CommandsTest, HelpOpensTheLanguagesDocumentation) {
+// F1 opens the guide of the chosen language, the English one for a language without its own,
+// and says which file is missing when there is no guide at all.
+TEST_F(CommandsTest, HelpOpensTheGuideOfTheLanguageOrTheEnglishOne) {
+  test::WriteFile(Dir / "Help/orlimo_de/index.html", "<title>Hilfe</title>");
   TOrlimoMainForm& form = MakeForm();
   TUrlCatcher catcher;
   QDesktopServices::setUrlHandler("file", &catcher, "Open");
-  Press(Qt::Key_F1);
-  ASSERT_EQ(catcher.Urls.size(), 1);
-  EXPECT_TRUE(catcher.Urls[0].toLocalFile().endsWith("Help/orlimo_en/index.html"));
-  EXPECT_TRUE(QFileInfo(catcher.Urls[0].toLocalFile()).isFile());
+  const std::pair<const char*, const char*> cases[] = {
+      {"en", "Help/orlimo_en/index.html"},
+      {"de", "Help/orlimo_de/index.html"},
+      {"it", "Help/orlimo_en/index.html"},  // no Italian guide
+  };
+  for (const auto& [language, page] : cases) {
+    form.Config().Language = language;
+    catcher.Urls.clear();
+    TShownErrors errors;
+    Press(Qt::Key_F1);
+    EXPECT_TRUE(errors.Texts.empty()) << language;
+    ASSERT_EQ(catcher.Urls.size(), 1) << language;
+    EXPECT_EQ(catcher.Urls[0].toLocalFile(), FilePath(page)) << language;
+  }
 
-  form.Config().Language = "xx";
+  std::filesystem::remove_all(Dir / "Help");
+  catcher.Urls.clear();
   TShownErrors errors;
   Press(Qt::Key_F1);
   QDesktopServices::unsetUrlHandler("file");
-  EXPECT_EQ(catcher.Urls.size(), 1);
+  EXPECT_TRUE(catcher.Urls.isEmpty());
   ASSERT_EQ(errors.Texts.size(), 1u);
-  EXPECT_NE(errors.Texts[0].find("orlimo_xx"), std::string::npos);
+  EXPECT_NE(errors.Texts[0].find("orlimo_it"), std::string::npos) << errors.Texts[0];
 }
 
 TEST_F(CommandsTest, AboutShowsTheProgramsTexts) {

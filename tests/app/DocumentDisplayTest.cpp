@@ -1,6 +1,7 @@
 // What open document windows show when the display settings change under them.
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 
 #include "DocumentTestSupport.h"
 
@@ -47,6 +48,23 @@ TEST_F(DocumentDisplayTest, ANewTextFontAndColourReachEveryOpenWindow) {
   EXPECT_EQ(attrs[2].Font, attrs[1].Font);
   EXPECT_EQ(attrs[1].Foreground, QColor(0, 0, 255));
   EXPECT_EQ(attrs[0].Font, 0);  // the opening marker keeps the editor's font
+}
+
+// Faces that are not installed give way to the system's fixed-pitch one, so that every
+// column is one character wide, in mathematics and in text; installed faces are kept.
+TEST_F(DocumentDisplayTest, FontsThatAreNotInstalledGiveWayToAFixedPitchFace) {
+  TMDIChild& missing = OpenWindow("Font=No Such Face\nTextFont=Courier New Missing Too\n");
+  Type(TextOpen + "ab");
+  const QFontInfo math(missing.Editor().font());
+  EXPECT_TRUE(math.fixedPitch()) << math.family().toStdString();
+  const int textIndex = FirstRow(missing)[1].Font;
+  const QFontInfo text(QFont(missing.Editor().FontFamily(textIndex)));
+  EXPECT_TRUE(text.fixedPitch()) << text.family().toStdString();
+
+  TMDIChild& installed = OpenWindow("Font=DejaVu Serif\nTextFont=DejaVu Sans\n");
+  Type(TextOpen + "ab");
+  EXPECT_EQ(QFontInfo(installed.Editor().font()).family(), "DejaVu Serif");
+  EXPECT_EQ(installed.Editor().FontFamily(FirstRow(installed)[1].Font), "DejaVu Sans");
 }
 
 }  // namespace

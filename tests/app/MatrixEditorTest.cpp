@@ -1,0 +1,247 @@
+// The matrix editor, used as a person uses it: opened on the matrix at the document's caret,
+// driven by keys, heard through a recording engine, and left; the document then holds the
+// matrix written back. Matrix markers of the shipped code: ‹ › around the cells, • between
+// columns, ¶ between rows.
+#include <QApplication>
+#include <QLineEdit>
+#include <functional>
+#include <variant>
+
+#include "DocumentTestSupport.h"
+#include "app/FrmMatrix.h"
+#include "app/MatrixDimension.h"
+#include "app/SpeechHandle.h"
+#include "app/SystemBeep.h"
+#include "menus/XMLMainMenu.h"
+#include "menus/XMLMenuItem.h"
+#include "support/RecordingEngine.h"
+
+namespace orlimo {
+namespace {
+
+using test::WriteFile;
+
+constexpr int Open = 160, Close = 0x200A0, Col = 313, Row = 314;
+
+class MatrixEditorTest : public test::DocumentWindowTest {
+ protected:
+  // A document of math lines: characters typed as math, ints are element ids.
+  using TItems = std::vector<std::variant<int, std::string>>;
+  void OpenDocument(const std::vector<TItems>& lines, const std::string& settings = {}) {
+    OpenWindow(settings);
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<orlimo>";
+    for (const TItems& items : lines) {
+      xml += "<math>";
+      for (const auto& item : items) {
+        if (const int* id = std::get_if<int>(&item))
+          xml += "<element id=\"" + std::to_string(*id) + "\"/>";
+        else
+          for (const char c : std::get<std::string>(item)) xml += std::string("<element char=\"") + c + "\"/>";
+      }
+      xml += "</math>";
+      if (&items != &lines.back()) xml += "<br/>";
+    }
+    WriteFile(Dir / "matrices.orlimo", xml + "</orlimo>");
+    Window->LoadDocument(FilePath("matrices.orlimo"));
+    ASSERT_TRUE(InStep());
+  }
+
+  // Opens the editor on the matrix at the caret, runs the steps in it and leaves it with
+  // Escape (unless the steps closed it).
+  void InEditor(const std::function<void(TFrm_Matrix&)>& steps) {
+    bool ran = false;
+    test::OnNextModal<TFrm_Matrix>([&](TFrm_Matrix* editor) {
+      EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
+      steps(*editor);
+      ran = true;
+      if (editor->isVisible()) Key(*editor, Qt::Key_Escape);
+    });
+    Run("ShowMatrix");
+    EXPECT_TRUE(ran) << "the matrix editor did not open";
+  }
+
+  static void Key(TFrm_Matrix& editor, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1) {
+    for (int i = 0; i < times; ++i) QTest::keyClick(editor.windowHandle(), key, modifiers);
+  }
+  static void TypeIn(TFrm_Matrix& editor, const std::string& text) {
+    for (const char c : text) QTest::keyClick(editor.windowHandle(), c);
+  }
+  // The grid as shown: the row editors' lines joined by "|".
+  static std::string Grid(const TFrm_Matrix& editor) {
+    std::string grid;
+    for (const TOrlimoEdit* row : editor.RowEditors())
+      (grid += grid.empty() ? "" : "|") += text::AnsiToUtf8(row->Line(0));
+    return grid;
+  }
+  // The matrix's cells: cells joined by ",", rows by "|".
+  static std::string Cells(const TFrm_Matrix& editor) {
+    std::string cells;
+    const TOrlimoMatrix& matrix = *editor.Matrix();
+    for (int r = 1; r <= matrix.RowCount(); ++r) {
+      if (r > 1) cells += "|";
+      for (int c = 1; c <= matrix.ColumnCount(); ++c)
+        (cells += c > 1 ? "," : "") += text::AnsiToUtf8(matrix.CellAt(r, c)->GetText(0));
+    }
+    return cells;
+  }
+  // A row editor's text without the blanks that pad its cells.
+  static std::string Unpadded(std::string text) {
+    std::erase(text, ' ');
+    return text::AnsiToUtf8(text);
+  }
+  static std::pair<int, int> Cell(const TFrm_Matrix& editor) { return {editor.State().Row, editor.State().Column}; }
+  static std::string Caption(const TFrm_Matrix& editor) { return editor.windowTitle().toStdString(); }
+  static void Click(TFrm_Matrix& editor, const char* item) {
+    TXMLMenuItem* found = editor.Menu().FindByXMLName(item);
+    ASSERT_NE(found, nullptr) << item;
+    found->Click();
+  }
+};
+
+// Shift with the arrows selects a block of cells; Ctrl+C copies it and Ctrl+V pastes it from
+// the current cell when it fits there.
+TEST_F(MatrixEditorTest, BlocksAreSelectedCopiedAndPasted) {
+  OpenDocument({{Open, "a", Col, "b", Col, "c", Row, "d", Col, "e", Col, "f", Close}}, "SpeechType=2\n");
+  Window->SetCaret({0, 1});
+  test::TRecordingEngine engine;
+  const test::TSpeakingInto speaking(engine);
+  InEditor([&](TFrm_Matrix& editor) {
+    struct Step {
+      Qt::Key Key;
+      int Columns;  // block width after the key (0: no block)
+      std::string Said;
+    };
+    const std::vector<Step> steps = {
+        {Qt::Key_Right, 1, "cell 1 1, selected"},
+        {Qt::Key_Right, 2, "cell 1 2, selected"},
+        {Qt::Key_Left, 1, "cell 1 2, deselected"},
+        {Qt::Key_Right, 2, "cell 1 2, selected"},
+        {Qt::Key_Right, 3, "cell 1 3, selected"},
+        {Qt::Key_Right, 3, ""},  // no fourth column
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.Said);
+      engine.Said.clear();
+      Key(editor, step.Key, Qt::ShiftModifier);
+      EXPECT_EQ(editor.State().BlockColumns, step.Columns);
+      EXPECT_EQ(editor.State().BlockRows, 1);
+      ASSERT_FALSE(engine.Said.empty());
+      EXPECT_EQ(engine.Said.back(), step.Said);
+    }
+    Key(editor, Qt::Key_Left, Qt::ShiftModifier, 2);
+    EXPECT_EQ(Unpadded(editor.RowEditors()[0]->SelectedText()), "a");
+    EXPECT_EQ(editor.RowEditors()[1]->HasSelection(), false);
+    Key(editor, Qt::Key_Down, Qt::ShiftModifier, 2);
+    Key(editor, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(Unpadded(editor.RowEditors()[1]->SelectedText()), "d•e");
+    EXPECT_EQ(Unpadded(editor.RowEditors()[0]->SelectedText()), "a•b");
+    Key(editor, Qt::Key_C, Qt::ControlModifier);
+
+    // Pasted where it fits; nothing where it would run over the matrix's edge.
+    struct Paste {
+      std::pair<int, int> At;
+      std::string Cells;
+    };
+    const std::vector<Paste> pastes = {
+        {{1, 2}, "a,a,b|d,d,e"},
+        {{1, 3}, "a,b,c|d,e,f"},  // too wide
+        {{2, 1}, "a,b,c|d,e,f"},  // too high
+    };
+    for (const Paste& paste : pastes) {
+      SCOPED_TRACE(std::to_string(paste.At.first) + "," + std::to_string(paste.At.second));
+      Key(editor, Qt::Key_Home, Qt::ControlModifier);  // also takes the block away
+      if (paste.At.first == 2) Key(editor, Qt::Key_Down);
+      Key(editor, Qt::Key_Right, Qt::ControlModifier, paste.At.second - 1);
+      EXPECT_EQ(Cell(editor), paste.At);
+      Key(editor, Qt::Key_V, Qt::ControlModifier);
+      EXPECT_EQ(Cells(editor), paste.Cells);
+      Key(editor, Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(Cells(editor), "a,b,c|d,e,f");
+    }
+  });
+  EXPECT_EQ(Shown(), "‹a•b•c¶d•e•f›");
+}
+
+// Rows and columns come and go from the window's menu; a matrix keeps one of each.
+TEST_F(MatrixEditorTest, RowsAndColumnsInsertedAndDeleted) {
+  struct Case {
+    const char* Item;
+    std::pair<int, int> From;
+    std::string Cells;
+    std::pair<int, int> To;
+    bool Undoable;
+  };
+  const std::vector<Case> cases = {
+      {"InsertMatrixRow", {2, 1}, "a,b|,|c,d", {2, 1}, true},
+      {"AddMatrixRow", {1, 2}, "a,b|c,d|,", {3, 2}, true},
+      {"DeleteMatrixRow", {2, 2}, "a,b", {1, 2}, true},
+      {"DeleteMatrixRow", {1, 1}, "c,d", {1, 1}, true},
+      {"InsertMatrixCol", {1, 2}, "a,,b|c,,d", {1, 2}, true},
+      {"AddMatrixCol", {2, 1}, "a,b,|c,d,", {2, 3}, true},
+      {"DeleteMatrixCol", {1, 2}, "a|c", {1, 1}, true},
+      {"DeleteMatrixCol", {2, 1}, "b|d", {2, 1}, true},
+  };
+  OpenDocument({{Open, "a", Col, "b", Row, "c", Col, "d", Close}});
+  Window->SetCaret({0, 1});
+  InEditor([&](TFrm_Matrix& editor) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.Item) + " at " + std::to_string(c.From.first) + "," + std::to_string(c.From.second));
+      Key(editor, Qt::Key_Home, Qt::ControlModifier);
+      if (c.From.first == 2) Key(editor, Qt::Key_Down);
+      if (c.From.second == 2) Key(editor, Qt::Key_Right, Qt::ControlModifier);
+      Click(editor, c.Item);
+      EXPECT_EQ(Cells(editor), c.Cells);
+      EXPECT_EQ(Cell(editor), c.To);
+      EXPECT_EQ(editor.RowEditors().size(), static_cast<size_t>(editor.Matrix()->RowCount()));
+      Key(editor, Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(Cells(editor), "a,b|c,d");
+    }
+  });
+
+  // The last row and the last column stay, and leave nothing to undo.
+  OpenDocument({{Open, "a", Close}});
+  Window->SetCaret({0, 1});
+  InEditor([&](TFrm_Matrix& editor) {
+    Click(editor, "DeleteMatrixRow");
+    Click(editor, "DeleteMatrixCol");
+    EXPECT_EQ(Cells(editor), "a");
+    EXPECT_EQ(editor.UndoCount(), 0);
+  });
+}
+
+// Undo keeps seven steps; after undoing, one redo is at hand.
+TEST_F(MatrixEditorTest, SevenStepsOfUndo) {
+  OpenDocument({{Open, Close}});
+  Window->SetCaret({0, 0});
+  InEditor([&](TFrm_Matrix& editor) {
+    TypeIn(editor, "12345678");
+    EXPECT_EQ(Cells(editor), "12345678");
+    Key(editor, Qt::Key_Z, Qt::ControlModifier, 8);
+    EXPECT_EQ(Cells(editor), "1");
+    Key(editor, Qt::Key_Y, Qt::ControlModifier, 2);
+    EXPECT_EQ(Cells(editor), "12");
+    EXPECT_EQ(editor.State().CellIndex, 2);
+  });
+  EXPECT_EQ(Shown(), "‹12›");
+}
+
+// Outside a matrix the command does nothing; the window's menu has no way to put a matrix
+// into a cell.
+TEST_F(MatrixEditorTest, OpensOnlyInAMatrixAndKeepsMatricesOutOfCells) {
+  OpenDocument({{"x", Open, "1", Close}});
+  Window->SetCaret({0, 0});
+  Run("ShowMatrix");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  Window->SetCaret({0, 2});
+  InEditor([&](TFrm_Matrix& editor) {
+    EXPECT_EQ(editor.Menu().FindByXMLName("160"), nullptr);
+    EXPECT_EQ(editor.Menu().FindByXMLName("InsertText"), nullptr);
+    ASSERT_NE(editor.Menu().FindByXMLName("13"), nullptr);
+    editor.Menu().FindByXMLName("13")->Click();
+    EXPECT_GT(editor.Matrix()->CellAt(1, 1)->Count(), 1);
+  });
+  EXPECT_GT(ElementCount(), 4);
+}
+
+}  // namespace
+}  // namespace orlimo

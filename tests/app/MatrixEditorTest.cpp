@@ -98,6 +98,143 @@ class MatrixEditorTest : public test::DocumentWindowTest {
   }
 };
 
+// A 3 x 3 matrix inserted from the menu, filled cell by cell by keyboard while every cell is
+// heard, a row added and taken back, then left: the line holds the matrix, and one undo in
+// the document brings back the empty one.
+TEST_F(MatrixEditorTest, FilledByKeyboardHeardAndWrittenBack) {
+  OpenWindow("SpeechType=2\n");
+  Type("x=");
+  test::OnNextModal<TFrm_MatrixDimension>([](TFrm_MatrixDimension* dialog) {
+    dialog->E_Rows->setText("3");
+    dialog->E_Cols->setText("3");
+    QTest::keyClick(dialog->E_Cols, Qt::Key_Return);
+  });
+  Run("InsertMatrix");
+  ASSERT_EQ(Shown(), "x=‹••¶••¶••›");
+
+  test::TRecordingEngine engine;
+  const test::TSpeakingInto speaking(engine);
+  InEditor([&](TFrm_Matrix& editor) {
+    EXPECT_EQ(Caption(editor), "Matrix (3x3)");
+    EXPECT_EQ(editor.RowEditors().size(), 3u);
+    EXPECT_EQ(QApplication::focusWidget(), editor.RowEditors()[0]);
+    for (int row = 0; row < 3; ++row) {
+      if (row > 0) {
+        Key(editor, Qt::Key_Down);
+        Key(editor, Qt::Key_Home);
+      }
+      for (int column = 0; column < 3; ++column) {
+        if (column > 0) Key(editor, Qt::Key_Right);
+        TypeIn(editor, std::to_string(row * 3 + column + 1));
+      }
+    }
+    EXPECT_EQ(Cells(editor), "1,2,3|4,5,6|7,8,9");
+    const std::vector<std::string> firstRow = {" 1 ", "cell 1 2, space ", " 2 ", "cell 1 3, space ", " 3 ",
+                                               "cell 2 3, space ", "cell 2 1, space ", " 4 "};
+    std::erase(engine.Said, std::string());  // silencing
+    ASSERT_GE(engine.Said.size(), firstRow.size());
+    EXPECT_EQ(std::vector<std::string>(engine.Said.begin(), engine.Said.begin() + 8), firstRow);
+    EXPECT_EQ(engine.Said.back(), " 9 ");
+
+    Key(editor, Qt::Key_M, Qt::ControlModifier);
+    Key(editor, Qt::Key_R);
+    EXPECT_EQ(Cells(editor), "1,2,3|4,5,6|7,8,9|,,");
+    EXPECT_EQ(Cell(editor), (std::pair{4, 3}));
+    EXPECT_EQ(Caption(editor), "Matrix (4x3)");
+    Key(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Cells(editor), "1,2,3|4,5,6|7,8,9");
+    EXPECT_EQ(editor.RowEditors().size(), 3u);
+    EXPECT_EQ(Cell(editor), (std::pair{3, 3}));
+  });
+  EXPECT_EQ(Shown(), "x=‹1•2•3¶4•5•6¶7•8•9›");
+  EXPECT_FALSE(Editor().HasSelection());
+  Run("EditUndo");
+  EXPECT_EQ(Shown(), "x=‹••¶••¶••›");
+}
+
+// A short second row is shown padded, and the caret walks cell by cell as the keys say.
+TEST_F(MatrixEditorTest, KeysMoveThroughCellsAndSpeakThem) {
+  OpenDocument({{Open, "ab", Col, "c", Row, "d", Close}}, "SpeechType=2\n");
+  Window->SetCaret({0, 1});
+  test::TRecordingEngine engine;
+  const test::TSpeakingInto speaking(engine);
+  struct Case {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    std::pair<int, int> Cell;
+    int Index;
+    std::string Said;  // the last thing said
+  };
+  const std::vector<Case> cases = {
+      {Qt::Key_Right, {}, {1, 1}, 1, "cell 1 1, a b "},  // a new column names the cell
+      {Qt::Key_Right, {}, {1, 1}, 2, " space "},         // past the last element
+      {Qt::Key_Right, {}, {1, 2}, 0, "cell 1 2, c "},
+      {Qt::Key_Right, {}, {1, 2}, 1, " space "},
+      {Qt::Key_Right, {}, {1, 2}, 1, " space "},  // the row's last cell: nothing moves
+      {Qt::Key_Left, {}, {1, 2}, 0, " c "},
+      {Qt::Key_Left, {}, {1, 1}, 2, "cell 1 1, a b "},  // to the end of the cell before
+      {Qt::Key_Down, {}, {2, 1}, 0, "cell 2 1, d "},
+      {Qt::Key_Right, Qt::ControlModifier, {2, 2}, 0, "cell 2 2, space "},
+      {Qt::Key_Up, {}, {1, 2}, 0, "cell 1 2, c "},
+      {Qt::Key_Home, Qt::ControlModifier, {1, 1}, 0, "cell 1 1, a b "},
+      {Qt::Key_End, Qt::ControlModifier, {2, 2}, 0, "cell 2 2, space "},
+      {Qt::Key_Home, {}, {2, 1}, 0, "cell 2 1, d "},
+  };
+  InEditor([&](TFrm_Matrix& editor) {
+    // Each row a line, the cells padded to their column's width.
+    const std::string grid = Grid(editor);
+    const size_t bar = grid.find('|');
+    EXPECT_EQ(grid.substr(0, 2), "ab");
+    EXPECT_EQ(grid.substr(bar + 1, 1), "d");
+    EXPECT_EQ(grid.find("•"), grid.find("•", bar) - bar - 1);
+    EXPECT_EQ(grid.size(), 2 * bar + 1);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.Key) + " to " + std::to_string(c.Cell.first) + "," + std::to_string(c.Cell.second));
+      engine.Said.clear();
+      Key(editor, c.Key, c.Modifiers);
+      EXPECT_EQ(Cell(editor), c.Cell);
+      EXPECT_EQ(editor.State().CellIndex, c.Index);
+      ASSERT_FALSE(engine.Said.empty());
+      EXPECT_EQ(engine.Said.back(), c.Said);
+    }
+    // The caret stands in the row editor of the current row, at the cell's column.
+    EXPECT_EQ(QApplication::focusWidget(), editor.RowEditors()[1]);
+    EXPECT_EQ(editor.RowEditors()[1]->Caret(), (TTextPos{0, 0}));
+  });
+  // Written back whole: the short row gets its missing cell.
+  EXPECT_EQ(Shown(), "‹ab•c¶d•›");
+}
+
+// For a screen reader the program says nothing itself; the focused cell answers its questions.
+TEST_F(MatrixEditorTest, TheScreenReaderAsksTheFocusedCell) {
+  OpenDocument({{Open, "a", Col, "b", Close}}, "SpeechType=1\n");
+  Window->SetCaret({0, 1});
+  test::TRecordingEngine engine;
+  const test::TSpeakingInto speaking(engine);
+  InEditor([&](TFrm_Matrix& editor) {
+    Key(editor, Qt::Key_Right, Qt::ControlModifier);
+    TypeIn(editor, "c");
+    const std::optional<TSpeechControl> focused = SpeechControls().FocusedSpeechControl();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->Owner.CompleteForm, &editor);
+    const TWindowHandle handle = editor.RowEditors()[0]->winId();
+    EXPECT_EQ(SpeechTextProvider.WordAtCaretSpeech(handle), "cell 1 2, c b ");
+    EXPECT_EQ(SpeechTextProvider.LineSpeech(handle), "cell 1 2, c b ");
+    EXPECT_EQ(SpeechTextProvider.InsertedEchoSpeech(handle), " c ");
+    EXPECT_EQ(SpeechTextProvider.InsertedEchoSpeech(handle), "");
+    EXPECT_EQ(SpeechTextProvider.PreviousElementSpeech(handle), " c ");
+    EXPECT_EQ(SpeechTextProvider.ToCursorSpeech(handle), " c ");
+    EXPECT_EQ(SpeechTextProvider.AllSpeech(handle), "@@@");
+    EXPECT_EQ(SpeechTextProvider.SelectedSpeech(handle), "@@@");
+    Key(editor, Qt::Key_Backspace);
+    EXPECT_EQ(SpeechTextProvider.DeletedEchoSpeech(handle), " c ");
+    // The cell under the caret is the editor's description for assistive technology.
+    EXPECT_EQ(editor.RowEditors()[0]->accessibleDescription(), "cell 1 2");
+  });
+  EXPECT_TRUE(engine.Said.empty());
+  EXPECT_EQ(Shown(), "‹a•b›");
+}
+
 // Shift with the arrows selects a block of cells; Ctrl+C copies it and Ctrl+V pastes it from
 // the current cell when it fits there.
 TEST_F(MatrixEditorTest, BlocksAreSelectedCopiedAndPasted) {

@@ -121,7 +121,7 @@ TEST_F(RecoveryTest, DocumentsOfACrashedRunAreReopenedWithTheKeyboard) {
   const std::vector<TDocumentWindowBase*>& windows = Form->DocumentWindows();
   ASSERT_EQ(windows.size(), 3u);
   EXPECT_EQ(windows[1]->FileName(), file);
-  EXPECT_EQ(windows[2]->FileName(), "Untitled2");
+  EXPECT_EQ(windows[2]->FileName(), "Untitled3");  // numbered after the windows open
   TOrlimoFormulaList expected;
   expected.LoadFromString(named);
   EXPECT_EQ(Lines(*windows[1]), expected.GetText(0));

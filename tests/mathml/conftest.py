@@ -32,7 +32,9 @@ def tool():
         pytest.skip("ORLIMO_TOOL is not set: run these tests through ctest")
 
     def run(*args, check=True):
-        done = subprocess.run([path, "--program-dir", str(DATA), *map(str, args)],
+        # The tool's own folder is the program folder the build laid out: nothing it writes
+        # (its log) lands in the source tree.
+        done = subprocess.run([path, *map(str, args)],
                               capture_output=True)
         if check and done.returncode != 0:
             raise AssertionError("orlimo-tool %s: %s" % (args, done.stderr.decode()))

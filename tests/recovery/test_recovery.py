@@ -56,7 +56,9 @@ class Program:
         return window
 
     def focus(self, window):
-        assert self.desktop.run(["xdotool", "windowfocus", "--sync", window]).returncode == 0
+        # A window just mapped may refuse the focus for a moment (BadMatch): ask again.
+        wait_for(lambda: self.desktop.run(["xdotool", "windowfocus", "--sync", window]).returncode == 0,
+                 f"the focus on the window {window}")
 
     def type(self, text):
         assert self.desktop.run(["xdotool", "type", "--delay", "60", text]).returncode == 0

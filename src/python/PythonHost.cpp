@@ -197,6 +197,8 @@ bool StartInterpreter() {
   PyConfig_InitIsolatedConfig(&config);
   config.install_signal_handlers = 0;
   config.parse_argv = 0;
+  // The program never writes into its own folder: the build compiled the modules there.
+  config.write_bytecode = 0;
   // The standard library of the interpreter the program was built with, wherever the
   // program itself lies.
   const std::string home = ORLIMO_PYTHON_HOME;

@@ -160,7 +160,8 @@ def test_a_killed_program_offers_what_was_typed_at_the_next_start(desktop, insta
     second.key("Return")  # the checked documents reopened
     wait_for(lambda: "Untitled2" in desktop.run(["xdotool", "getwindowfocus", "getwindowname"]).stdout,
              "the reopened document's window")
-    second.focus(second.window)
+    # The window found at the start may have been the dialog's, which is gone now.
+    second.window = second.wait_window("Orlimo")
     wait_for(lambda: second.line() == expected, f"the reopened document saying {expected!r}")
     # The dead run's copy gave way to the new run's copy of the reopened document.
     assert not crashed.exists()

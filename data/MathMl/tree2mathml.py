@@ -266,17 +266,17 @@ def presentation(elements):
 # ---------------------------------------------------------------------------------------
 # Content
 
-def _content_symbol(spec):
+def _content_symbol(form):
     """The operator node of a mapping's content: an empty element, or csymbol:NAME."""
-    if spec.startswith("csymbol:"):
-        return node("csymbol", spec[8:], {"cd": "orlimo"})
-    return node(spec)
+    if form.startswith("csymbol:"):
+        return node("csymbol", form[8:], {"cd": "orlimo"})
+    return node(form)
 
 
-def _apply(spec, arguments):
-    if spec.startswith("not:"):
-        return node("apply", children=[node("not"), _apply(spec[4:], arguments)])
-    return node("apply", children=[_content_symbol(spec)] + list(arguments))
+def _apply(form, arguments):
+    if form.startswith("not:"):
+        return node("apply", children=[node("not"), _apply(form[4:], arguments)])
+    return node("apply", children=[_content_symbol(form)] + list(arguments))
 
 
 def _operator_of(n):
@@ -355,12 +355,12 @@ class _ContentParser(object):
             binding = self._infix(item)
             if binding is not None and binding >= minimum:
                 self.take()
-                spec = _mapping(item.element).content or "csymbol:" + item.element.name
+                form = _mapping(item.element).content or "csymbol:" + item.element.name
                 if self.peek() is None:
                     right = node("csymbol", "missing", {"cd": "orlimo"})
                 else:
                     right = self.expression(binding + 1)
-                left = self.combine(spec, left, right)
+                left = self.combine(form, left, right)
             elif binding is None and _PRODUCT >= minimum and self._starts_operand(item):
                 right = self.expression(_PRODUCT + 1)
                 left = self.combine("times", left, right)
@@ -368,18 +368,18 @@ class _ContentParser(object):
                 return left
 
     @staticmethod
-    def combine(spec, left, right):
-        if spec == "csymbol:list":
-            spec = "list"
-        if spec in _NARY or spec == "list":
-            if _operator_of(left) == spec or (spec == "list" and left.tag == "list"):
+    def combine(form, left, right):
+        if form == "csymbol:list":
+            form = "list"
+        if form in _NARY or form == "list":
+            if _operator_of(left) == form or (form == "list" and left.tag == "list"):
                 left.append(right)
                 return left
-            if spec == "list":
+            if form == "list":
                 return node("list", children=[left, right])
-        if spec == "minus" or spec == "divide" or spec not in _NARY:
-            return _apply(spec, [left, right])
-        return _apply(spec, [left, right])
+        if form == "minus" or form == "divide" or form not in _NARY:
+            return _apply(form, [left, right])
+        return _apply(form, [left, right])
 
     def unary(self):
         item = self.peek()
@@ -524,12 +524,12 @@ class _ContentParser(object):
 
     def leaf(self, item):
         m = _mapping(item.element)
-        spec = m.content or "ci"
-        if spec in ("ci", "cn"):
-            return node(spec, m.mml or item.element.marker)
-        if spec.startswith("not:"):
-            return node("apply", children=[node("not"), _content_symbol(spec[4:])])
-        return _content_symbol(spec)
+        form = m.content or "ci"
+        if form in ("ci", "cn"):
+            return node(form, m.mml or item.element.marker)
+        if form.startswith("not:"):
+            return node("apply", children=[node("not"), _content_symbol(form[4:])])
+        return _content_symbol(form)
 
     def matrix(self, item):
         rows = [node("matrixrow", children=[_ContentParser(cell).parse() for cell in row])
